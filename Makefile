@@ -1,0 +1,35 @@
+# GameList: cross-built for Windows with MinGW-w64, tested under Wine.
+#   make test    set up what is missing, build both architectures, run every test
+#   make build   set up and build both architectures
+#   make setup   install packages and build third-party libraries only
+
+ARCHS := i686 x86_64
+CACHE := $(or $(GAMELIST_CACHE),$(or $(XDG_CACHE_HOME),$(HOME)/.cache)/gamelist)
+JOBS  := $(shell nproc)
+# Several checkouts or sessions can build side by side: make test BUILD=build/mine
+BUILD ?= build
+
+.PHONY: all setup build test clean $(ARCHS:%=build-%)
+
+all: build
+
+setup:
+	@scripts/setup
+
+build: setup $(ARCHS:%=build-%)
+
+# Configures once; later builds only recompile what changed.
+$(ARCHS:%=build-%): build-%: setup
+	@test -f $(BUILD)/$*/CMakeCache.txt || cmake -S . -B $(BUILD)/$* -G "Unix Makefiles" \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-$*.cmake \
+	    -DGAMELIST_DEPS_FILE=$(CACHE)/$*-w64-mingw32/deps.cmake >/dev/null
+	@cmake --build $(BUILD)/$* -j $(JOBS) -- --no-print-directory
+
+test: build
+	@status=0; for arch in $(ARCHS); do \
+	  echo "== tests, $$arch"; \
+	  scripts/winrun --session ctest --test-dir $(BUILD)/$$arch --output-on-failure -j $(JOBS) || status=1; \
+	done; exit $$status
+
+clean:
+	rm -rf $(BUILD) dist

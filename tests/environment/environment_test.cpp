@@ -1,0 +1,27 @@
+// Guards what every other test relies on: Wine runs with the GBK code page
+// and Chinese literals are compiled to GBK bytes.
+#include <windows.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+TEST(Environment, AnsiCodePageIsGbk) {
+  EXPECT_EQ(936u, GetACP());
+}
+
+TEST(Environment, ChineseLiteralsAreGbkBytes) {
+  const char text[] = "人";
+  ASSERT_EQ(2u, std::strlen(text));
+  EXPECT_EQ(0xC8, static_cast<unsigned char>(text[0]));
+  EXPECT_EQ(0xCB, static_cast<unsigned char>(text[1]));
+  EXPECT_STREQ("\xC7\xEB\xCB\xAB\xBB\xF7\xCF\xC2\xD4\xD8", "请双击下载");
+}
+
+TEST(Environment, GbkRoundTripsThroughTheAnsiFunctions) {
+  const char text[] = "游戏列表";
+  wchar_t wide[16] = {};
+  ASSERT_EQ(5, MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 16));
+  EXPECT_EQ(0x6E38, wide[0]);  // 游
+  EXPECT_EQ(0x8868, wide[3]);  // 表
+}
