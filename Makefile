@@ -1,6 +1,7 @@
 # GameList: cross-built for Windows with MinGW-w64, tested under Wine.
 #   make test    set up what is missing, build both architectures, run every test
 #   make build   set up and build both architectures
+#   make bench   build the 32-bit tree and run every benchmark in bench/
 #   make setup   install packages and build third-party libraries only
 
 ARCHS := i686 x86_64
@@ -9,7 +10,7 @@ JOBS  := $(shell nproc)
 # Several checkouts or sessions can build side by side: make test BUILD=build/mine
 BUILD ?= build
 
-.PHONY: all setup build test clean $(ARCHS:%=build-%)
+.PHONY: all setup build test bench clean $(ARCHS:%=build-%)
 
 all: build
 
@@ -30,6 +31,11 @@ test: build
 	  echo "== tests, $$arch"; \
 	  scripts/winrun --session ctest --test-dir $(BUILD)/$$arch --output-on-failure -j $(JOBS) || status=1; \
 	done; exit $$status
+
+# Benchmarks run on the 32-bit build, the architecture of the lobby hosts.
+bench: build-i686
+	@scripts/winrun --session sh -c 'status=0; for b in $(BUILD)/i686/bench/*/*.exe; do \
+	  [ -f "$$b" ] || continue; echo "== $$(basename $$b)"; scripts/winrun "$$b" || status=1; done; exit $$status'
 
 clean:
 	rm -rf $(BUILD) dist
