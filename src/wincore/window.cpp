@@ -1,0 +1,119 @@
+#include "wincore/window.h"
+
+#include <commctrl.h>
+
+namespace wincore {
+namespace {
+
+// The subclass id that marks our own subclass of a window.
+constexpr UINT_PTR kSubclassId = 0x474C;  // "GL"
+
+// The module that holds this code: the DLL in the panel, the program in tests.
+HINSTANCE CodeModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<const char*>(&CodeModule), &module);
+  return module;
+}
+
+bool RegisterOnce(const WindowClass& windowClass, WNDPROC proc) {
+  HINSTANCE instance = CodeModule();
+  WNDCLASSEXA existing = {};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExA(instance, windowClass.name, &existing)) return true;
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = windowClass.style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = windowClass.cursor != nullptr ? windowClass.cursor : LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = windowClass.background;
+  wc.lpszClassName = windowClass.name;
+  return RegisterClassExA(&wc) != 0;
+}
+
+}  // namespace
+
+Window::~Window() {
+  if (IsAlive()) {
+    HWND hwnd = hwnd_;
+    Detach();
+    ::DestroyWindow(hwnd);
+  }
+}
+
+void Window::Destroy() {
+  if (IsAlive()) ::DestroyWindow(hwnd_);
+}
+
+HWND Window::CreateOwn(const WindowClass& windowClass, DWORD exStyle, const char* title,
+                       DWORD style, const RECT& rect, HWND parent, HMENU idOrMenu) {
+  if (hwnd_ != nullptr || !RegisterOnce(windowClass, OwnProc)) return nullptr;
+  // OwnProc binds this object on WM_NCCREATE from the creation parameter.
+  HWND hwnd = ::CreateWindowExA(exStyle, windowClass.name, title, style, rect.left, rect.top,
+                                rect.right - rect.left, rect.bottom - rect.top, parent, idOrMenu,
+                                CodeModule(), this);
+  return hwnd != nullptr ? hwnd_ : nullptr;
+}
+
+bool Window::Subclass(HWND hwnd) {
+  if (hwnd_ != nullptr || hwnd == nullptr) return false;
+  if (!::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    return false;
+  }
+  hwnd_ = hwnd;
+  subclassed_ = true;
+  return true;
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefaultProc(message, wParam, lParam);
+}
+
+LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (subclassed_) return ::DefSubclassProc(hwnd_, message, wParam, lParam);
+  return ::DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  ++depth_;
+  LRESULT result = HandleMessage(message, wParam, lParam);
+  --depth_;
+  if (message == WM_NCDESTROY) finished_ = true;
+  if (finished_ && depth_ == 0) {
+    finished_ = false;
+    Detach();
+    OnFinalMessage();
+  }
+  return result;
+}
+
+void Window::Detach() {
+  if (hwnd_ != nullptr) {
+    if (subclassed_) {
+      ::RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+    } else {
+      ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    }
+  }
+  hwnd_ = nullptr;
+  subclassed_ = false;
+}
+
+LRESULT CALLBACK Window::SubclassProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR refData) {
+  return reinterpret_cast<Window*>(refData)->Dispatch(message, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* window = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    window->hwnd_ = hwnd;
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  auto* window = reinterpret_cast<Window*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (window == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  return window->Dispatch(message, wParam, lParam);
+}
+
+}  // namespace wincore
