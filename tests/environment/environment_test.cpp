@@ -25,3 +25,21 @@ TEST(Environment, GbkRoundTripsThroughTheAnsiFunctions) {
   EXPECT_EQ(0x6E38, wide[0]);  // 游
   EXPECT_EQ(0x8868, wide[3]);  // 表
 }
+
+TEST(Environment, ChineseUiFontsHaveChineseGlyphs) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(nullptr, dc);
+  for (const char* face : {"宋体", "Tahoma"}) {
+    HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0,
+                             FF_SWISS, face);
+    HGDIOBJ old = SelectObject(dc, font);
+    WORD glyphs[2] = {};
+    const wchar_t text[] = L"\x4eba\x5728";  // 人在
+    EXPECT_EQ(2u, GetGlyphIndicesW(dc, text, 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS)) << face;
+    EXPECT_NE(0xFFFF, glyphs[0]) << face;
+    EXPECT_NE(0xFFFF, glyphs[1]) << face;
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+}
