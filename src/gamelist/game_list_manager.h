@@ -1,0 +1,97 @@
+// The panel's one game-list data manager. It owns the content records, the
+// category trees and the sub-trees built from the game-list documents, and
+// the web URLs and the download and online centres read with them. The host
+// calls its operations; the numbers in the comments below are their places
+// in the host's table of operations.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamelist/game_node.h"
+#include "gamelist/ref_string.h"
+
+class TiXmlDocument;
+
+// A `WebURL` record, kept under its type.
+struct WebUrlRecord {
+  int32_t id = 0;
+  int32_t type = 0;
+  RefString url;
+  RefString config;
+};
+
+// A `DownloadCenters` record.
+struct DownloadCenterRecord {
+  int32_t id = 0;
+  int32_t nettype = 0;  // network type the centre serves
+  RefString keyword;
+  RefString dir;  // address handed out
+};
+
+// An `OnlineCenters` record.
+struct OnlineCenterRecord {
+  int32_t id = 0;
+  int32_t nettype = 0;
+  RefString url;  // address handed out
+};
+
+// Content records of one kind by id; the first record with an id stays.
+using ContentTable = std::map<int32_t, std::unique_ptr<ContentRecord>>;
+// Web URL records by type; the last record with a type wins.
+using WebUrlTable = std::map<int32_t, WebUrlRecord>;
+
+class GameListManager {
+ public:
+  GameListManager() = default;
+  GameListManager(const GameListManager&) = delete;
+  GameListManager& operator=(const GameListManager&) = delete;
+  ~GameListManager() = default;
+
+  // 4: the first tree, in key order, with this area id (1: the main
+  // category tree).
+  GameTreeRecord* FindTreeByArea(int areaId);
+  // 5: the tree stored under exactly this key.
+  GameTreeRecord* FindTreeByKey(const char* key);
+  // 6: the first tree, in key order, with this id; sub-trees are not searched.
+  GameTreeRecord* FindTreeById(int treeId);
+  // 7: the sub-tree built for this SubTree id.
+  GameTreeRecord* FindSubTree(int subTreeId);
+  // 8: builds the sub-tree from the document's SubTree element with this
+  // id. 1 when it exists or was built; 0 without root element or match.
+  int BuildSubTree(const TiXmlDocument* document, int subTreeId);
+  // 24: the download centres in document order.
+  const std::vector<DownloadCenterRecord>& GetDownloadCenters() const { return downloadCenters_; }
+  // 26: the online centres in document order.
+  const std::vector<OnlineCenterRecord>& GetOnlineCenters() const { return onlineCenters_; }
+  // 34: the url of the web URL record of this type; empty text when none.
+  const char* GetWebUrl(int type) const;
+
+  // Hands each section of the document to its reader, in the fixed order
+  // WebURL, DownloadCenters, OnlineCenters, Games, GameRooms, GameTrees, so
+  // that tree nodes find their games and rooms. 0 without root element.
+  int ParseSections(const TiXmlDocument* document);
+
+  // For the readers: the game (NODE_GAME) or room (NODE_ROOM) with this id.
+  ContentRecord* FindContent(int kind, int id) const;
+  // For the readers: stores a tree under its key and returns it; a tree
+  // whose key is taken is deleted and null returned.
+  GameTreeRecord* AddTree(std::unique_ptr<GameTreeRecord> tree);
+  // For the readers: stores a sub-tree under its id, as AddTree.
+  GameTreeRecord* AddSubTree(std::unique_ptr<GameTreeRecord> tree);
+
+ private:
+  // Tables for content kinds 3 to 7; only games and rooms are ever filled.
+  static constexpr int FIRST_CONTENT_KIND = NODE_BRANCH;
+  ContentTable& ContentTableOf(int kind) { return contentTables_[kind - FIRST_CONTENT_KIND]; }
+
+  ContentTable contentTables_[5];
+  WebUrlTable webUrls_;
+  std::vector<DownloadCenterRecord> downloadCenters_;
+  std::vector<OnlineCenterRecord> onlineCenters_;
+  std::map<std::string, std::unique_ptr<GameTreeRecord>> treesByKey_;  // byte-wise key order
+  std::map<int32_t, std::unique_ptr<GameTreeRecord>> subTrees_;
+};
