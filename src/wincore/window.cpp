@@ -2,19 +2,13 @@
 
 #include <commctrl.h>
 
+#include "wincore/module.h"
+
 namespace wincore {
 namespace {
 
 // The subclass id that marks our own subclass of a window.
 constexpr UINT_PTR kSubclassId = 0x474C;  // "GL"
-
-// The module that holds this code: the DLL in the panel, the program in tests.
-HINSTANCE CodeModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<const char*>(&CodeModule), &module);
-  return module;
-}
 
 bool RegisterOnce(const WindowClass& windowClass, WNDPROC proc) {
   HINSTANCE instance = CodeModule();
