@@ -4,22 +4,11 @@
 
 #include <set>
 
+#include "gdi_count.h"
 #include "png_fixture.h"
 #include "temp_dir.h"
 
 namespace {
-
-// GDI objects of this process. Wine answers GetGuiResources with 0, but
-// there GetObjectType accepts a bare handle index, so the table is counted.
-int GdiObjectCount() {
-  DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (reported != 0) return static_cast<int>(reported);
-  int count = 0;
-  for (UINT_PTR index = 1; index < 0x10000; ++index) {
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
-  }
-  return count;
-}
 
 // A fully opaque image of the given size, one colour.
 std::string SolidPng(int width, int height) {
