@@ -1,0 +1,302 @@
+#include "engine/pack_archive.h"
+
+#include <cstring>
+#include <new>
+
+#include <zlib.h>
+
+namespace VRN {
+namespace {
+
+// The archive comment of every pack this engine finishes.
+const char kPackComment[] = "GameList engine pack.";
+
+const char kMemoryPath[] = "PackMemory";
+
+// Deflate's memory level as zlib sets it by default.
+constexpr int DEFAULT_MEM_LEVEL = 8;
+
+// minizip's input functions over a MemoryStream: reading only, the block
+// is read where it lies.
+voidpf ZCALLBACK OpenMemoryStream(voidpf opaque, const char*, int mode) {
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+  static_cast<PackArchive::MemoryStream*>(opaque)->position = 0;
+  return opaque;
+}
+
+uLong ZCALLBACK ReadMemoryStream(voidpf, voidpf stream, void* buf, uLong size) {
+  auto* memory = static_cast<PackArchive::MemoryStream*>(stream);
+  const uLong left = memory->size - memory->position;
+  if (size > left) size = left;
+  std::memcpy(buf, memory->data + memory->position, size);
+  memory->position += size;
+  return size;
+}
+
+uLong ZCALLBACK WriteMemoryStream(voidpf, voidpf, const void*, uLong) { return 0; }
+
+long ZCALLBACK TellMemoryStream(voidpf, voidpf stream) {
+  return static_cast<long>(static_cast<PackArchive::MemoryStream*>(stream)->position);
+}
+
+long ZCALLBACK SeekMemoryStream(voidpf, voidpf stream, uLong offset, int origin) {
+  auto* memory = static_cast<PackArchive::MemoryStream*>(stream);
+  unsigned long long target = offset;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: break;
+    case ZLIB_FILEFUNC_SEEK_CUR: target += memory->position; break;
+    case ZLIB_FILEFUNC_SEEK_END: target += memory->size; break;
+    default: return -1;
+  }
+  if (target > memory->size) return -1;
+  memory->position = static_cast<unsigned long>(target);
+  return 0;
+}
+
+int ZCALLBACK CloseMemoryStream(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK TestMemoryStreamError(voidpf, voidpf) { return 0; }
+
+// A file handle that closes itself.
+class ScopedFile {
+ public:
+  explicit ScopedFile(HANDLE handle) : handle_(handle) {}
+  ~ScopedFile() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  ScopedFile(const ScopedFile&) = delete;
+  ScopedFile& operator=(const ScopedFile&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+bool FitsTextBuffer(const char* text) { return text == nullptr || std::strlen(text) < MAX_PATH; }
+
+zip_fileinfo LocalTimeEntryInfo() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  zip_fileinfo info{};
+  info.tmz_date.tm_sec = now.wSecond;
+  info.tmz_date.tm_min = now.wMinute;
+  info.tmz_date.tm_hour = now.wHour;
+  info.tmz_date.tm_mday = now.wDay;
+  info.tmz_date.tm_mon = now.wMonth - 1;
+  info.tmz_date.tm_year = now.wYear;
+  return info;
+}
+
+}  // namespace
+
+std::string NormalizePackName(const char* name) {
+  std::string result = name != nullptr ? name : "";
+  for (size_t i = 0; i < result.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(result[i]);
+    if (IsDBCSLeadByte(c) && i + 1 < result.size()) {
+      ++i;  // a trail byte may look like a letter or '\'; it is neither
+    } else if (c == '/') {
+      result[i] = '\\';
+    } else if (c >= 'a' && c <= 'z') {
+      result[i] = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return result;
+}
+
+PackArchive::~PackArchive() { Close(); }
+
+void PackArchive::Release() { delete this; }
+
+int PackArchive::OpenMemory(const void* data, unsigned long size, const char* password) {
+  if (data == nullptr || size == 0 || !FitsTextBuffer(password)) return 0;
+  Close();
+  std::strcpy(path_, kMemoryPath);
+  std::strcpy(password_, password != nullptr ? password : "");
+  memory_.data = static_cast<const unsigned char*>(data);
+  memory_.size = size;
+  memory_.position = 0;
+  zlib_filefunc_def functions = {OpenMemoryStream,  ReadMemoryStream,  WriteMemoryStream,
+                                 TellMemoryStream,  SeekMemoryStream,  CloseMemoryStream,
+                                 TestMemoryStreamError, &memory_};
+  reader_ = unzOpen2(path_, &functions);
+  return reader_ != nullptr;
+}
+
+int PackArchive::Open(const char* path, const char* password, int mode) {
+  if (path == nullptr || path[0] == '\0' || !FitsTextBuffer(path) || !FitsTextBuffer(password)) {
+    return 0;
+  }
+  Close();
+  std::strcpy(path_, path);
+  std::strcpy(password_, password != nullptr ? password : "");
+  switch (mode) {
+    case PACK_READ:
+      reader_ = unzOpen(path_);
+      return reader_ != nullptr;
+    case PACK_CREATE:
+      writer_ = zipOpen(path_, APPEND_STATUS_CREATE);
+      return writer_ != nullptr;
+    case PACK_ADD:
+      // The present names join the index so that an added entry cannot hide one.
+      if (!IndexEntries(path_)) return 0;
+      writer_ = zipOpen(path_, APPEND_STATUS_ADDINZIP);
+      if (writer_ == nullptr) index_.clear();
+      return writer_ != nullptr;
+    default:
+      return 0;
+  }
+}
+
+int PackArchive::ReservedSuccess() { return 1; }
+
+int PackArchive::Close() {
+  bool closed = true;
+  if (writer_ != nullptr) {
+    closed = zipClose(writer_, kPackComment) == ZIP_OK;
+    writer_ = nullptr;
+  }
+  if (reader_ != nullptr) {
+    closed = unzClose(reader_) == UNZ_OK && closed;
+    reader_ = nullptr;
+  }
+  index_.clear();
+  memory_ = MemoryStream();
+  return closed;
+}
+
+bool PackArchive::IndexEntries(const char* path) {
+  unzFile reader = unzOpen(path);
+  if (reader == nullptr) return false;
+  for (int found = unzGoToFirstFile(reader); found == UNZ_OK; found = unzGoToNextFile(reader)) {
+    char name[MAX_PATH] = "";
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(reader, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) !=
+        UNZ_OK) {
+      break;
+    }
+    index_.emplace(NormalizePackName(name), index_.size());
+  }
+  unzClose(reader);
+  return true;
+}
+
+bool PackArchive::FindEntry(const std::string& wanted) {
+  if (reader_ == nullptr || wanted.empty()) return false;
+  const auto known = index_.find(wanted);
+  const bool placed = known != index_.end() && unzSetOffset(reader_, known->second) == UNZ_OK;
+  if (!placed && unzGoToFirstFile(reader_) != UNZ_OK) return false;
+  for (;;) {
+    char name[MAX_PATH] = "";  // the last byte stays zero: longer names are cut
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(reader_, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) !=
+        UNZ_OK) {
+      return false;
+    }
+    std::string normalized = NormalizePackName(name);
+    const bool match = normalized == wanted;
+    index_.emplace(std::move(normalized), unzGetOffset(reader_));
+    if (match) return true;
+    if (unzGoToNextFile(reader_) != UNZ_OK) return false;
+  }
+}
+
+bool PackArchive::OpenEntry() {
+  return unzOpenCurrentFilePassword(reader_, password_[0] != '\0' ? password_ : nullptr) ==
+         UNZ_OK;
+}
+
+int PackArchive::Exists(const char* name) {
+  if (!FindEntry(NormalizePackName(name)) || !OpenEntry()) return 0;
+  unzCloseCurrentFile(reader_);
+  return 1;
+}
+
+unsigned long PackArchive::GetCrc(const char* name) {
+  if (!FindEntry(NormalizePackName(name)) || !OpenEntry()) return 0;
+  unz_file_info info;
+  const bool known = unzGetCurrentFileInfo(reader_, &info, nullptr, 0, nullptr, 0, nullptr, 0) ==
+                     UNZ_OK;
+  unzCloseCurrentFile(reader_);
+  return known ? info.crc : 0;
+}
+
+unsigned long PackArchive::GetSize(const char* name) {
+  if (!FindEntry(NormalizePackName(name)) || !OpenEntry()) return 0;
+  unz_file_info info;
+  const bool known = unzGetCurrentFileInfo(reader_, &info, nullptr, 0, nullptr, 0, nullptr, 0) ==
+                     UNZ_OK;
+  unzCloseCurrentFile(reader_);
+  return known ? info.uncompressed_size : 0;
+}
+
+int PackArchive::ReservedZero() { return 0; }
+
+unsigned long PackArchive::Read(const char* name, void* buffer, unsigned long count) {
+  if (buffer == nullptr || !FindEntry(NormalizePackName(name)) || !OpenEntry()) return 0;
+  unsigned long wanted = 0;
+  unz_file_info info;
+  if (unzGetCurrentFileInfo(reader_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
+    wanted = count < info.uncompressed_size ? count : info.uncompressed_size;
+  }
+  const int got = wanted > 0 ? unzReadCurrentFile(reader_, buffer, wanted) : 0;
+  unzCloseCurrentFile(reader_);
+  return got >= 0 && static_cast<unsigned long>(got) == wanted ? wanted : 0;
+}
+
+int PackArchive::AddFile(const char* name, const char* sourcePath) {
+  if (writer_ == nullptr || sourcePath == nullptr) return 0;
+  ScopedFile file(CreateFileA(sourcePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size;
+  if (file.get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.get(), &size) ||
+      size.QuadPart <= 0 || size.QuadPart > 0xFFFFFFFF) {
+    return 0;
+  }
+  const DWORD length = static_cast<DWORD>(size.QuadPart);
+  std::unique_ptr<char[]> bytes(new (std::nothrow) char[length]);
+  DWORD read = 0;
+  if (!bytes || !ReadFile(file.get(), bytes.get(), length, &read, nullptr) || read != length) {
+    return 0;
+  }
+  return AddData(name, bytes.get(), length);
+}
+
+int PackArchive::AddData(const char* name, const void* data, unsigned long size) {
+  if (writer_ == nullptr || name == nullptr || name[0] == '\0' || data == nullptr || size == 0) {
+    return 0;
+  }
+  std::string key = NormalizePackName(name);
+  if (index_.count(key) != 0) return 0;
+
+  const zip_fileinfo info = LocalTimeEntryInfo();
+  const uLong crc = crc32(0L, static_cast<const Bytef*>(data), size);
+  if (zipOpenNewFileInZip3(writer_, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                           Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEFAULT_MEM_LEVEL,
+                           Z_DEFAULT_STRATEGY, password_[0] != '\0' ? password_ : nullptr,
+                           crc) != ZIP_OK) {
+    return 0;
+  }
+  bool written = zipWriteInFileInZip(writer_, data, size) == ZIP_OK;
+  written = zipCloseFileInZip(writer_) == ZIP_OK && written;
+  if (!written) return 0;
+  index_.emplace(std::move(key), index_.size());
+  return 1;
+}
+
+const char* PackArchive::ReservedText() { return ""; }
+
+PackArchive* CreatePackArchive() { return new (std::nothrow) PackArchive; }
+
+unsigned long UncompressBuffer(void* dest, unsigned long destSize, const void* src,
+                               unsigned long srcSize) {
+  if (dest == nullptr || src == nullptr) return 0;
+  uLongf written = destSize;
+  if (uncompress(static_cast<Bytef*>(dest), &written, static_cast<const Bytef*>(src), srcSize) !=
+      Z_OK) {
+    return 0;
+  }
+  return written;
+}
+
+}  // namespace VRN
