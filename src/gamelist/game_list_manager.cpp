@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "gamelist/game_list_schema.h"
+#include "shell/area_config.h"
 
 GameTreeRecord* GameListManager::FindTreeByArea(int areaId) {
   for (auto& entry : treesByKey_) {
@@ -35,6 +36,79 @@ int GameListManager::BuildSubTree(const TiXmlDocument* document, int subTreeId) 
   if (root == nullptr) return 0;
   return ReadSubTree(*root, subTreeId, *this);
 }
+
+HICON GameListManager::LoadGameExeIcon(const char* keyword) {
+  return LoadProgramIcon(GameProgramPath(keyword));
+}
+
+HBITMAP GameListManager::LoadGameBitmap(const char* keyword) {
+  return LoadBitmapFile(GameBitmapPath(keyword));
+}
+
+int GameListManager::LoadNodeGameIcon(GameNode* node) {
+  if (node == nullptr || node->kind != NODE_GAME || node->content == nullptr ||
+      node->content->recordKind != NODE_GAME) {
+    return 0;
+  }
+  node->icon = GetGameIcon(node->content->keyword.c_str(), node->content->id);
+  return node->icon != nullptr ? 1 : 0;
+}
+
+HBITMAP GameListManager::GetIcon(int key, int kind, int useDefault) const {
+  switch (kind) {
+    case NODE_ROOT:
+    case NODE_BRANCH:
+    case NODE_GAME:
+    case NODE_WEB:
+    case NODE_ZONE:
+    case NODE_ROOM:
+      break;
+    default:
+      return nullptr;
+  }
+  HBITMAP bitmap = icons_.Find(kind, key);
+  if (bitmap == nullptr && useDefault) bitmap = icons_.Find(kind, DEFAULT_ICON_KEY);
+  return bitmap;
+}
+
+void GameListManager::LoadResourceIcons() {
+  for (const ResourceIconSource& source : RESOURCE_ICON_SOURCES) {
+    SetIcon(DEFAULT_ICON_KEY, LoadModuleBitmap(source.resourceId), source.kind);
+  }
+}
+
+void GameListManager::LoadFileIcons() {
+  for (const FileIconSource& source : FILE_ICON_SOURCES) {
+    std::string path = AreaConfig::Instance().AreaFilePath(source.fileName);
+    SetIcon(DEFAULT_ICON_KEY, LoadBitmapFile(path), source.kind);
+  }
+}
+
+void GameListManager::EnsureNodeIcon(GameNode* node) {
+  // Only a game's record leads to a game's bitmap. GetGameIcon answers
+  // from the cache when the game's bitmap is there.
+  if (node == nullptr || node->content == nullptr || node->content->recordKind != NODE_GAME) return;
+  node->icon = GetGameIcon(node->content->keyword.c_str(), node->content->id);
+}
+
+HBITMAP GameListManager::GetGameIcon(const char* keyword, int gameId) {
+  if (HBITMAP cached = icons_.Find(NODE_GAME, gameId)) return cached;
+  HBITMAP bitmap = LoadGameBitmap(keyword);
+  if (bitmap == nullptr) return icons_.Find(NODE_GAME, DEFAULT_ICON_KEY);
+  SetIcon(gameId, bitmap, NODE_GAME);
+  return bitmap;
+}
+
+void GameListManager::LoadPendingIcons() {
+  for (GameNode* node : pendingIconNodes_) EnsureNodeIcon(node);
+  pendingIconNodes_.clear();
+}
+
+void GameListManager::SetIcon(int key, HBITMAP bitmap, int kind) {
+  icons_.Store(kind, key, bitmap);
+}
+
+void GameListManager::ReleaseIcons() { icons_.Release(); }
 
 const char* GameListManager::GetWebUrl(int type) const {
   auto found = webUrls_.find(type);

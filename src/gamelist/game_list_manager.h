@@ -1,8 +1,8 @@
 // The panel's one game-list data manager. It owns the content records, the
 // category trees and the sub-trees built from the game-list documents, and
-// the web URLs and the download and online centres read with them. The host
-// calls its operations; the numbers in the comments below are their places
-// in the host's table of operations.
+// the web URLs and the download and online centres read with them, and the
+// bitmaps shown left of the rows. The host calls its operations; the numbers
+// in the comments below are their places in the host's table of operations.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gamelist/game_node.h"
+#include "gamelist/node_icons.h"
 #include "gamelist/ref_string.h"
 
 class TiXmlDocument;
@@ -49,6 +50,7 @@ class GameListManager {
   GameListManager() = default;
   GameListManager(const GameListManager&) = delete;
   GameListManager& operator=(const GameListManager&) = delete;
+  // Deletes the icon bitmaps with everything else.
   ~GameListManager() = default;
 
   // 4: the first tree, in key order, with this area id (1: the main
@@ -63,6 +65,37 @@ class GameListManager {
   // 8: builds the sub-tree from the document's SubTree element with this
   // id. 1 when it exists or was built; 0 without root element or match.
   int BuildSubTree(const TiXmlDocument* document, int subTreeId);
+  // 10: the first icon of the game's program "Games\<keyword>\<keyword>.exe";
+  // null when the program or its icon is missing. The caller owns the icon.
+  HICON LoadGameExeIcon(const char* keyword);
+  // 11: the game's own bitmap "Games\<keyword>\Config\gameico.bmp"; null
+  // when it is missing. Not cached: the caller owns the bitmap.
+  HBITMAP LoadGameBitmap(const char* keyword);
+  // 12: a game node with a game record gets GetGameIcon of its game; 1 when
+  // that is a bitmap. Any other node: 0, and it is left as it is.
+  int LoadNodeGameIcon(GameNode* node);
+  // 13: for kinds 1 and 3 to 7, the bitmap stored under key, else (with
+  // useDefault set) the kind's default; null otherwise.
+  HBITMAP GetIcon(int key, int kind, int useDefault) const;
+  // 14: the default bitmaps from the module's resources.
+  void LoadResourceIcons();
+  // 15: the default bitmaps from the area's icon files, where they load.
+  void LoadFileIcons();
+  // 16: a node showing a game gets GetGameIcon of its game; other nodes are
+  // left as they are.
+  void EnsureNodeIcon(GameNode* node);
+  // 17: the game's cached bitmap; on a miss its bitmap file, cached when it
+  // loads, else the default game bitmap (not cached: the file is tried
+  // again on the next call).
+  HBITMAP GetGameIcon(const char* keyword, int gameId);
+  // 18: EnsureNodeIcon for each node of the pending list, then empties it.
+  void LoadPendingIcons();
+  // 20: stores bitmap under key in the table of kind 0 to 14; the tables of
+  // kinds 1 to 14 own it from then on. A null bitmap changes nothing.
+  void SetIcon(int key, HBITMAP bitmap, int kind);
+  // 21: deletes every bitmap of the tables; rows keep handles that are no
+  // longer valid until the defaults are loaded and given out again.
+  void ReleaseIcons();
   // 24: the download centres in document order.
   const std::vector<DownloadCenterRecord>& GetDownloadCenters() const { return downloadCenters_; }
   // 26: the online centres in document order.
@@ -94,4 +127,6 @@ class GameListManager {
   std::vector<OnlineCenterRecord> onlineCenters_;
   std::map<std::string, std::unique_ptr<GameTreeRecord>> treesByKey_;  // byte-wise key order
   std::map<int32_t, std::unique_ptr<GameTreeRecord>> subTrees_;
+  IconTables icons_;
+  std::vector<GameNode*> pendingIconNodes_;  // nothing in the panel adds to it
 };

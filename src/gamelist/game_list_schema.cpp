@@ -41,15 +41,11 @@ void ForEachListElement(const TiXmlElement& list, Visit visit) {
   }
 }
 
-// The one place where a node asks for the default bitmap of its kind. The
-// manager keeps no icon caches yet, so nodes are made without an icon.
-HBITMAP DefaultIcon(const GameListManager& /*manager*/, int /*kind*/) { return nullptr; }
-
 // A tree's root: kind 1, no parent.
 std::unique_ptr<GameNode> MakeRoot(GameTreeRecord* tree, const GameListManager& manager) {
   auto root = std::make_unique<GameNode>(tree, nullptr);
   root->kind = NODE_ROOT;
-  root->icon = DefaultIcon(manager, NODE_ROOT);
+  root->icon = manager.GetIcon(DEFAULT_ICON_KEY, NODE_ROOT, 1);
   return root;
 }
 
@@ -73,7 +69,7 @@ void ReadNodes(const TiXmlElement& element, GameNode& parent, const GameListMana
     if (kind == NODE_GAME || kind == NODE_ROOM) {
       node->content = manager.FindContent(kind, node->contentId);
     }
-    node->icon = DefaultIcon(manager, kind);
+    node->icon = manager.GetIcon(DEFAULT_ICON_KEY, kind, 1);
     GameNode* added = parent.AppendChild(std::move(node));
     if (nodeElement.FirstChild() != nullptr) ReadNodes(nodeElement, *added, manager, depth + 1);
   });
