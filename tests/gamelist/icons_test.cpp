@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/paths.h"
+#include "gdi_count.h"
 #include "gamelist/game_list_manager.h"
 #include "resource_ids.h"
 #include "shell/area_config.h"
@@ -271,13 +272,15 @@ TEST_F(IconsTest, FileIconsWithoutResourcesStandAlone) {
   EXPECT_EQ(nullptr, manager_.GetIcon(DEFAULT_ICON_KEY, NODE_ROOT, 1));
 }
 
-// Wine answers GetGuiResources with 0, so every bitmap the tables ever held
-// is also checked to be gone.
+// Counted with GetGuiResources (or, where Wine answers 0, its handle table);
+// every bitmap the tables ever held is also checked to be gone.
 TEST_F(IconsTest, ReleaseIconsLeavesNoGdiObjectBehind) {
   WriteAreaFile(kAreaId, "Icon\\root.bmp", BitmapFile(16, 16, 0xFF0000));
   WriteAreaFile(kAreaId, "Icon\\game.bmp", BitmapFile(16, 16, 0xFFFF00));
   WriteGameBitmap("ddz", 0x00C0C0);
-  const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  // The system makes objects of its own on the first bitmap it loads.
+  ::DeleteObject(LoadModuleBitmap(IDB_ROOT));
+  const int before = GdiObjectCount();
 
   std::vector<HBITMAP> held;
   for (int round = 0; round < 2; ++round) {  // as every LoadGameList does
@@ -293,8 +296,10 @@ TEST_F(IconsTest, ReleaseIconsLeavesNoGdiObjectBehind) {
   held.push_back(twice);
   for (HBITMAP bitmap : held) ASSERT_EQ(OBJ_BITMAP, static_cast<int>(::GetObjectType(bitmap)));
 
+  EXPECT_LT(before, GdiObjectCount());
+
   manager_.ReleaseIcons();
-  EXPECT_EQ(before, ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));
+  EXPECT_EQ(before, GdiObjectCount());
   for (HBITMAP bitmap : held) EXPECT_TRUE(Deleted(bitmap));
 }
 
