@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "engine/paths.h"
 #include "gamelist/game_node.h"
+#include "gamelist/node_icons.h"
 #include "skin/skin_image_registry.h"
 #include "treeview/gt_tree_ctrl.h"
 #include "treeview/memory_dc.h"
@@ -62,14 +63,11 @@ void CountGames(const GameNode* node, int& games, int& mmorpgs) {
   }
 }
 
-// The game's program "Games\<keyword>\<keyword>.exe" under the working directory.
+// The existence test of the download hint: the same program path as the
+// game's icon comes from.
 bool GameProgramExists(const GameRecord& game) {
-  char relative[VRN::PATH_BUFFER_SIZE];
-  int length = std::snprintf(relative, sizeof relative, "Games\\%s\\%s.exe", game.keyword.c_str(),
-                             game.keyword.c_str());
-  if (length < 0 || length >= static_cast<int>(sizeof relative)) return false;
-  const char* path = VRN::MakeEnginePath(relative);
-  return path != nullptr && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  std::string path = GameProgramPath(game.keyword.c_str());
+  return !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace

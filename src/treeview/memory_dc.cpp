@@ -7,10 +7,20 @@
 MemoryDC::MemoryDC(HDC target, bool offScreen) : target_(target), offScreen_(offScreen), dc_(target) {
   clipResult_ = ::GetClipBox(target, &clip_);
   if (!offScreen_) return;
+  // A DIB section rather than a device bitmap: the same pixels, but the
+  // keyed icon copy can write them directly (TransparentBlt is slow).
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = clip_.right - clip_.left;
+  info.bmiHeader.biHeight = -(clip_.bottom - clip_.top);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
   HDC dc = ::CreateCompatibleDC(target);
-  HBITMAP bitmap = dc != nullptr ? ::CreateCompatibleBitmap(target, clip_.right - clip_.left,
-                                                            clip_.bottom - clip_.top)
-                                 : nullptr;
+  void* pixels = nullptr;
+  HBITMAP bitmap = dc != nullptr && info.bmiHeader.biWidth > 0 && info.bmiHeader.biHeight < 0
+                       ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0)
+                       : nullptr;
   if (bitmap == nullptr) {
     // Without memory for the surface, draw straight on the target.
     if (dc != nullptr) ::DeleteDC(dc);
@@ -19,6 +29,7 @@ MemoryDC::MemoryDC(HDC target, bool offScreen) : target_(target), offScreen_(off
   }
   dc_ = dc;
   bitmap_ = bitmap;
+  pixels_ = static_cast<unsigned*>(pixels);
   previousBitmap_ = ::SelectObject(dc_, bitmap_);
   ::SetWindowOrgEx(dc_, clip_.left, clip_.top, nullptr);
 }
@@ -48,9 +59,39 @@ void MemoryDC::DrawImageStretched(const SkinImage* image, const RECT& rect, BYTE
   Blend(image, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, alpha);
 }
 
+bool MemoryDC::CopyKeyed(HBITMAP bitmap, const BITMAP& info, int x, int y, COLORREF key) {
+  constexpr int kMaxSide = 64;  // node icons are 16x16
+  if (pixels_ == nullptr || info.bmWidth > kMaxSide || info.bmHeight > kMaxSide) return false;
+  BITMAPINFO format = {};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = info.bmWidth;
+  format.bmiHeader.biHeight = -info.bmHeight;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  unsigned source[kMaxSide * kMaxSide];
+  if (::GetDIBits(dc_, bitmap, 0, info.bmHeight, source, &format, DIB_RGB_COLORS) != info.bmHeight) return false;
+  ::GdiFlush();  // drawing still queued must land before the pixels are written
+  const unsigned keyPixel = (GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key);
+  const int width = clip_.right - clip_.left;
+  const int height = clip_.bottom - clip_.top;
+  for (int row = 0; row < info.bmHeight; ++row) {
+    int targetY = y - clip_.top + row;
+    if (targetY < 0 || targetY >= height) continue;
+    for (int column = 0; column < info.bmWidth; ++column) {
+      int targetX = x - clip_.left + column;
+      unsigned pixel = source[row * info.bmWidth + column] & 0xFFFFFF;
+      if (targetX < 0 || targetX >= width || pixel == keyPixel) continue;
+      pixels_[targetY * width + targetX] = pixel;
+    }
+  }
+  return true;
+}
+
 void MemoryDC::DrawBitmapKeyed(HBITMAP bitmap, int x, int y, COLORREF key) {
   BITMAP info = {};
   if (bitmap == nullptr || ::GetObjectA(bitmap, sizeof info, &info) == 0) return;
+  if (CopyKeyed(bitmap, info, x, y, key)) return;
   HDC source = ::CreateCompatibleDC(dc_);
   if (source == nullptr) return;
   HGDIOBJ previous = ::SelectObject(source, bitmap);

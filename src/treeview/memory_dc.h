@@ -10,7 +10,7 @@ class SkinImage;
 
 class MemoryDC {
  public:
-  // Off-screen: a compatible bitmap of the clip box's size with the window
+  // Off-screen: a 32-bit bitmap of the clip box's size with the window
   // origin moved to the clip box's top-left. Otherwise it draws on target.
   MemoryDC(HDC target, bool offScreen);
   ~MemoryDC();
@@ -34,8 +34,11 @@ class MemoryDC {
 
  private:
   void Blend(const SkinImage* image, int x, int y, int width, int height, BYTE alpha);
+  // Keyed copy straight into the off-screen pixels; false when it cannot.
+  bool CopyKeyed(HBITMAP bitmap, const BITMAP& info, int x, int y, COLORREF key);
 
   HBITMAP bitmap_ = nullptr;
+  unsigned* pixels_ = nullptr;  // off-screen: top-down rows of BGRA
   HGDIOBJ previousBitmap_ = nullptr;
   HDC target_;
   RECT clip_ = {};

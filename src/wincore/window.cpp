@@ -7,9 +7,6 @@
 namespace wincore {
 namespace {
 
-// The subclass id that marks our own subclass of a window.
-constexpr UINT_PTR kSubclassId = 0x474C;  // "GL"
-
 bool RegisterOnce(const WindowClass& windowClass, WNDPROC proc) {
   HINSTANCE instance = CodeModule();
   WNDCLASSEXA existing = {};
@@ -50,13 +47,20 @@ HWND Window::CreateOwn(const WindowClass& windowClass, DWORD exStyle, const char
   return hwnd != nullptr ? hwnd_ : nullptr;
 }
 
+// The classic way: our procedure in front of the window's own, the object
+// in the user data. (comctl32's SetWindowSubclass looks its data up in the
+// window's property list on every message, which costs a server round trip
+// under Wine and made every tree view message several times slower.)
 bool Window::Subclass(HWND hwnd) {
-  if (hwnd_ != nullptr || hwnd == nullptr) return false;
-  if (!::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+  if (hwnd_ != nullptr || hwnd == nullptr || ::GetWindowLongPtrA(hwnd, GWLP_USERDATA) != 0) return false;
+  ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  originalProc_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::OwnProc)));
+  if (originalProc_ == nullptr) {
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     return false;
   }
   hwnd_ = hwnd;
-  subclassed_ = true;
   return true;
 }
 
@@ -65,7 +69,7 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (subclassed_) return ::DefSubclassProc(hwnd_, message, wParam, lParam);
+  if (originalProc_ != nullptr) return ::CallWindowProcA(originalProc_, hwnd_, message, wParam, lParam);
   return ::DefWindowProcA(hwnd_, message, wParam, lParam);
 }
 
@@ -84,19 +88,13 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Window::Detach() {
   if (hwnd_ != nullptr) {
-    if (subclassed_) {
-      ::RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
-    } else {
-      ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    if (originalProc_ != nullptr) {
+      ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalProc_));
     }
+    ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
   }
   hwnd_ = nullptr;
-  subclassed_ = false;
-}
-
-LRESULT CALLBACK Window::SubclassProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                      DWORD_PTR refData) {
-  return reinterpret_cast<Window*>(refData)->Dispatch(message, wParam, lParam);
+  originalProc_ = nullptr;
 }
 
 LRESULT CALLBACK Window::OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -35,8 +35,9 @@ class Window {
   HWND CreateOwn(const WindowClass& windowClass, DWORD exStyle, const char* title,
                  DWORD style, const RECT& rect, HWND parent, HMENU idOrMenu);
 
-  // Attaches the object to an existing window; its original procedure keeps
-  // the messages the object passes on with DefaultProc.
+  // Attaches the object to an existing window whose user data is free; its
+  // original procedure gets the messages the object passes on with
+  // DefaultProc, and is put back when the window is destroyed.
   bool Subclass(HWND hwnd);
 
   // One switch per class: unpack the parameters and call an OnXxx handler.
@@ -51,13 +52,11 @@ class Window {
 
  private:
   static LRESULT CALLBACK OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR refData);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void Detach();
 
   HWND hwnd_ = nullptr;
-  bool subclassed_ = false;
+  WNDPROC originalProc_ = nullptr;  // the procedure of a subclassed window
   int depth_ = 0;         // messages being handled right now
   bool finished_ = false; // WM_NCDESTROY seen while nested
 };
