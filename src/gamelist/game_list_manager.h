@@ -116,6 +116,13 @@ class GameListManager {
   // For the readers: stores a sub-tree under its id, as AddTree.
   GameTreeRecord* AddSubTree(std::unique_ptr<GameTreeRecord> tree);
 
+  // Read-only views of the tables, for tools that list what a file holds.
+  const ContentTable& Games() const { return contentTables_[NODE_GAME - FIRST_CONTENT_KIND]; }
+  const ContentTable& Rooms() const { return contentTables_[NODE_ROOM - FIRST_CONTENT_KIND]; }
+  const WebUrlTable& WebUrls() const { return webUrls_; }
+  const std::map<std::string, std::unique_ptr<GameTreeRecord>>& Trees() const { return treesByKey_; }
+  const std::map<int32_t, std::unique_ptr<GameTreeRecord>>& SubTrees() const { return subTrees_; }
+
  private:
   // Tables for content kinds 3 to 7; only games and rooms are ever filled.
   static constexpr int FIRST_CONTENT_KIND = NODE_BRANCH;
