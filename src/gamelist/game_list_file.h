@@ -1,0 +1,40 @@
+// Packed game-list files: a 288-byte header whose bytes 20 to 23 hold the
+// length of the XML text (unsigned, little-endian), then one zlib stream
+// (zlib's compress format) of that text. The other header bytes mean
+// nothing to the reader.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class TiXmlDocument;
+
+constexpr size_t PACKED_HEADER_SIZE = 288;
+constexpr size_t PACKED_LENGTH_OFFSET = 20;
+
+// The most a zlib stream can expand: a 258-byte match costs at least two
+// bits. A header claiming more than this times the body is a lie.
+constexpr unsigned MAX_INFLATE_RATIO = 1032;
+
+// Element nesting deeper than this refuses a text before it is parsed:
+// the XML library recurses once per level while parsing, copying and
+// freeing a document, so a hostile list could exhaust the stack.
+constexpr int MAX_XML_DEPTH = 1024;
+
+// The bytes of a packed file holding text: the header with the text's
+// length at offset 20 and every other byte zero, then the zlib stream.
+// False (and `packed` untouched) when the text is too long for the length
+// field or cannot be compressed.
+bool PackGameList(std::string_view text, std::string* packed);
+
+// The text held by the bytes of a packed file. False for a short header, a
+// header length the body cannot expand to, or a stream that does not
+// inflate completely into the header length.
+bool UnpackGameList(std::string_view packed, std::string* text);
+
+// Reads the packed file at `path` (a full path shorter than 260 bytes) and
+// parses its text into `document`. True only when the text parsed without
+// error; a file that cannot be read or unpacked, or whose text nests too
+// deep, leaves the document as it was.
+bool ReadPackedFile(TiXmlDocument& document, const char* path);
