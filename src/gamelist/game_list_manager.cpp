@@ -2,8 +2,36 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
+
+#include "engine/paths.h"
+#include "gamelist/game_list_file.h"
 #include "gamelist/game_list_schema.h"
 #include "shell/area_config.h"
+
+namespace {
+
+constexpr int MAIN_LIST_AREA_ID = 1;
+constexpr char USER_LIST_FORMAT[] = "Users\\%d\\gamelist_2.zip";
+constexpr char SHARED_LIST_NAME[] = "gamelist_2.zip";
+constexpr char AREA_LIST_NAME[] = "areagamelist_2.zip";
+
+// ReadPackedFile of a name in the engine's working directory.
+bool ReadWorkFile(TiXmlDocument& document, const char* name) {
+  char path[VRN::PATH_BUFFER_SIZE];
+  if (VRN::MakeEnginePath(name, path, sizeof path) == nullptr) return false;
+  return ReadPackedFile(document, path);
+}
+
+}  // namespace
+
+int GameListManager::LoadGameList(const char* path, int /*ignored*/) {
+  LoadResourceIcons();
+  LoadFileIcons();
+  TiXmlDocument document;
+  if (!ReadPackedFile(document, path)) return 0;
+  return ParseSections(&document);
+}
 
 GameTreeRecord* GameListManager::FindTreeByArea(int areaId) {
   for (auto& entry : treesByKey_) {
@@ -35,6 +63,14 @@ int GameListManager::BuildSubTree(const TiXmlDocument* document, int subTreeId) 
   const TiXmlElement* root = document != nullptr ? document->RootElement() : nullptr;
   if (root == nullptr) return 0;
   return ReadSubTree(*root, subTreeId, *this);
+}
+
+int GameListManager::LoadTree(int areaId, int subTreeId) {
+  if (areaId < MAIN_LIST_AREA_ID) return 0;
+  if (!EnsureMainList()) return 0;
+  if (areaId == MAIN_LIST_AREA_ID) return BuildSubTree(&mainDocument_, subTreeId);
+  if (!EnsureAreaList()) return 0;
+  return BuildSubTree(&areaDocument_, subTreeId);
 }
 
 HICON GameListManager::LoadGameExeIcon(const char* keyword) {
@@ -157,4 +193,29 @@ GameTreeRecord* GameListManager::AddSubTree(std::unique_ptr<GameTreeRecord> tree
   const int32_t id = tree->id;
   auto inserted = subTrees_.try_emplace(id, std::move(tree));
   return inserted.second ? inserted.first->second.get() : nullptr;
+}
+
+bool GameListManager::EnsureMainList() {
+  if (mainLoaded_) return true;
+  char userList[VRN::PATH_BUFFER_SIZE];
+  std::snprintf(userList, sizeof userList, USER_LIST_FORMAT, static_cast<int>(userId_));
+  mainDocument_.Clear();
+  if (!ReadWorkFile(mainDocument_, userList)) {
+    // A user's list that breaks off part-way leaves its first elements in
+    // the document; they must not stand before the shared list's.
+    mainDocument_.Clear();
+    if (!ReadWorkFile(mainDocument_, SHARED_LIST_NAME)) return false;
+  }
+  // A document without root element does not count as loaded: the next
+  // call reads the files again.
+  mainLoaded_ = ParseSections(&mainDocument_);
+  return true;
+}
+
+bool GameListManager::EnsureAreaList() {
+  if (areaLoaded_) return true;
+  areaDocument_.Clear();
+  if (!ReadWorkFile(areaDocument_, AREA_LIST_NAME)) return false;
+  areaLoaded_ = ParseSections(&areaDocument_);
+  return true;
 }

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <tinyxml.h>
+
 #include "gamelist/game_node.h"
 #include "gamelist/node_icons.h"
 #include "gamelist/ref_string.h"
-
-class TiXmlDocument;
 
 // A `WebURL` record, kept under its type.
 struct WebUrlRecord {
@@ -53,6 +53,15 @@ class GameListManager {
   // Deletes the icon bitmaps with everything else.
   ~GameListManager() = default;
 
+  // 0: loads the default node icons, then reads the packed file at path
+  // into a document of its own and hands its sections to the readers. The
+  // document goes afterwards, so this list cannot supply sub-trees. 1 when
+  // the file was read and its document has a root element.
+  int LoadGameList(const char* path, int ignored);
+  // 2: the user whose own main list is read first (LoadTree).
+  void SetUserId(int userId) { userId_ = userId; }
+  // 3: the user id given to SetUserId (0 before).
+  int GetUserId() const { return userId_; }
   // 4: the first tree, in key order, with this area id (1: the main
   // category tree).
   GameTreeRecord* FindTreeByArea(int areaId);
@@ -65,6 +74,12 @@ class GameListManager {
   // 8: builds the sub-tree from the document's SubTree element with this
   // id. 1 when it exists or was built; 0 without root element or match.
   int BuildSubTree(const TiXmlDocument* document, int subTreeId);
+  // 9: area 1: reads the main list once ("Users\<user id>\gamelist_2.zip",
+  // else "gamelist_2.zip") and keeps its document; area 2 or more: the
+  // main list and then the one area list "areagamelist_2.zip" the same
+  // way. Then BuildSubTree from that list's document. 0 for area 0 or
+  // less, when a needed list cannot be read, or when no SubTree matches.
+  int LoadTree(int areaId, int subTreeId);
   // 10: the first icon of the game's program "Games\<keyword>\<keyword>.exe";
   // null when the program or its icon is missing. The caller owns the icon.
   HICON LoadGameExeIcon(const char* keyword);
@@ -127,6 +142,12 @@ class GameListManager {
   // Tables for content kinds 3 to 7; only games and rooms are ever filled.
   static constexpr int FIRST_CONTENT_KIND = NODE_BRANCH;
   ContentTable& ContentTableOf(int kind) { return contentTables_[kind - FIRST_CONTENT_KIND]; }
+  // Reads and parses the main list unless it is loaded. False when
+  // neither the user's nor the shared file can be read.
+  bool EnsureMainList();
+  // Reads and parses the area list unless it is loaded. False when it
+  // cannot be read.
+  bool EnsureAreaList();
 
   ContentTable contentTables_[5];
   WebUrlTable webUrls_;
@@ -136,4 +157,11 @@ class GameListManager {
   std::map<int32_t, std::unique_ptr<GameTreeRecord>> subTrees_;
   IconTables icons_;
   std::vector<GameNode*> pendingIconNodes_;  // nothing in the panel adds to it
+  // The lists LoadTree read, kept for building sub-trees on demand; a
+  // loaded flag is set once the document's sections have been read.
+  TiXmlDocument mainDocument_;
+  int32_t mainLoaded_ = 0;
+  TiXmlDocument areaDocument_;
+  int32_t areaLoaded_ = 0;
+  int32_t userId_ = 0;
 };
