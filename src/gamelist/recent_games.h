@@ -1,0 +1,75 @@
+// The games a user started last: kept most recent first, shown as their own
+// tree ("最近玩过的游戏", key "Favorite") and stored per user in
+// Favorite.xml. The manager forwards its operations 35 and 36 here and
+// saves the list when it is cleared.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+class GameListManager;
+class GameNode;
+class GameRecord;
+class GameTreeRecord;
+
+// The recently-played tree: its id, key and label.
+constexpr int RECENT_TREE_ID = 2009;
+constexpr const char* RECENT_TREE_KEY = "Favorite";
+constexpr const char* RECENT_TREE_NAME = "最近玩过的游戏";
+// The list never grows past this many entries, and the file holds at most this many.
+constexpr size_t MAX_RECENT_GAMES = 5;
+
+struct RecentGameEntry {
+  int32_t id = 0;      // game id
+  int32_t treeId = 0;  // tree the game was started from
+  int32_t areaId = 0;  // that tree's area id when the entry was made
+  int32_t weight = 0;  // starts again while in the list
+  std::string date;    // UTC day the entry was made, "%4d-%02d-%02d"
+};
+
+class RecentGames {
+ public:
+  RecentGames() = default;
+  ~RecentGames();
+  RecentGames(const RecentGames&) = delete;
+  RecentGames& operator=(const RecentGames&) = delete;
+
+  // Reads the file (an unreadable one keeps the current entries), remembers
+  // its path and builds the recently-played tree in the manager. Returns 1.
+  int Load(GameListManager& manager, const char* path);
+
+  // A started game: an entry already listed gains weight (0); a start from
+  // the recently-played tree changes nothing (0); otherwise the entry goes
+  // first, evicting the lowest weight (the oldest among equals) when the
+  // list is full, and its row is added (1). 0 when the tree id names no
+  // tree (after any eviction); 1 without other change when the
+  // recently-played tree or the game is missing.
+  int Add(GameListManager& manager, int gameId, int treeId);
+
+  // Writes the first entries to the remembered path and forgets the path.
+  // The new file is written beside the old one and replaces it in one
+  // step, so a failed save leaves the old file whole. 1 when saved.
+  int Save();
+
+  const std::list<RecentGameEntry>& Entries() const { return entries_; }
+  // The file the list was read from; empty before Load and after Save.
+  const std::string& Path() const { return path_; }
+
+ private:
+  // Replaces the entries with the file's when it can be read.
+  void ReadFile(const char* path);
+  // A game row of the recently-played tree, showing the game's own bitmap.
+  GameNode* MakeGameNode(GameListManager& manager, GameTreeRecord& tree, int gameId, const GameRecord& game);
+  // Removes a row and its registration with the node it copies.
+  static void RemoveRow(GameNode* node);
+  void FreeBitmaps();
+
+  std::list<RecentGameEntry> entries_;  // most recent first
+  std::string path_;
+  // The game bitmaps loaded for rows; freed once those rows are gone.
+  std::vector<HBITMAP> bitmaps_;
+};
