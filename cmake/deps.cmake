@@ -21,6 +21,12 @@ set_target_properties(gl_png PROPERTIES
   INTERFACE_LINK_LIBRARIES gl_zlib)
 add_library(PNG::PNG ALIAS gl_png)
 
+add_library(gl_jpeg STATIC IMPORTED GLOBAL)
+set_target_properties(gl_jpeg PROPERTIES
+  IMPORTED_LOCATION ${GAMELIST_LIBJPEG_DIR}/lib/libjpeg.a
+  INTERFACE_INCLUDE_DIRECTORIES ${GAMELIST_LIBJPEG_DIR}/include)
+add_library(JPEG::JPEG ALIAS gl_jpeg)
+
 add_library(gl_tinyxml STATIC IMPORTED GLOBAL)
 set_target_properties(gl_tinyxml PROPERTIES
   IMPORTED_LOCATION ${GAMELIST_TINYXML_DIR}/lib/libtinyxml.a
