@@ -2,6 +2,7 @@
 #   make test    set up what is missing, build both architectures, run every test
 #   make build   set up and build both architectures
 #   make bench   build the 32-bit tree and run every benchmark in bench/
+#   make demo    build everything and show the sample lobby's main game list
 #   make setup   install packages and build third-party libraries only
 
 ARCHS := i686 x86_64
@@ -10,7 +11,7 @@ JOBS  := $(shell nproc)
 # Several checkouts or sessions can build side by side: make test BUILD=build/mine
 BUILD ?= build
 
-.PHONY: all setup build test bench clean $(ARCHS:%=build-%)
+.PHONY: all setup build test bench demo clean $(ARCHS:%=build-%)
 
 all: build
 
@@ -36,6 +37,10 @@ test: build
 bench: build-i686
 	@scripts/winrun --session sh -c 'status=0; for b in $(BUILD)/i686/bench/*/*.exe; do \
 	  [ -f "$$b" ] || continue; echo "== $$(basename $$b)"; scripts/winrun "$$b" || status=1; done; exit $$status'
+
+# The shipped 32-bit tool on the shipped sample lobby, printing UTF-8.
+demo: build
+	@scripts/winrun dist/win32/gamelist.exe show dist/win32/Lobby/gamelist_2.zip
 
 clean:
 	rm -rf $(BUILD) dist

@@ -1,0 +1,18 @@
+// Runs the gamelist tool as a separate program and keeps what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+  int status = -1;  // exit status
+  std::string out;  // standard output, bytes as written
+  std::string err;  // standard error
+};
+
+// Runs gamelist with these arguments (system code page) in the folder
+// `workDir`; the tool's output streams are files, not a console.
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& workDir);
+
+// Where the tool lives.
+std::string ToolPath();

@@ -1,0 +1,106 @@
+// gamelist: a command-line tool for the people who produce, check and
+// ship game lists and skin packs. It runs the same code as the panel.
+#include <new>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "console.h"
+#include "text_encoding.h"
+#include "verbs.h"
+
+namespace {
+
+struct Verb {
+  const char* name;
+  const char* usage;  // after "gamelist "
+  const char* help;   // what it does, one or more lines
+  VerbSyntax syntax;
+  int (*run)(const Arguments&);
+};
+
+const Verb kVerbs[] = {
+    {"pack", "pack [--utf8] IN.xml OUT",
+     "Writes the XML text IN.xml as a packed game-list file OUT: a 288-byte header\n"
+     "holding the text's length, then the text compressed as one zlib stream.\n"
+     "  --utf8  IN.xml is UTF-8: convert it to GBK and declare gb2312.\n",
+     {{"--utf8"}, {}, 2}, RunPack},
+    {"unpack", "unpack [--utf8] IN OUT.xml",
+     "Writes the XML text of the packed game-list file IN to OUT.xml.\n"
+     "  --utf8  convert the text from GBK to UTF-8 and declare UTF-8.\n",
+     {{"--utf8"}, {}, 2}, RunUnpack},
+    {"show", "show [--json] IN",
+     "Loads the packed game-list file IN as the panel does and prints its trees and\n"
+     "sub-trees as an outline: each row's label, kind, id and online count.\n"
+     "  --json  print everything the list holds as JSON: games, rooms, web URLs,\n"
+     "          download and online centres, trees and sub-trees.\n",
+     {{"--json"}, {}, 1}, RunShow},
+    {"check", "check IN",
+     "Reads the packed game-list file IN as the panel does and reports, by line,\n"
+     "what the panel would drop or misread: records after a comment that ends a\n"
+     "list, repeated game, room and web URL keys, tree elements after the first,\n"
+     "nodes naming no game or room, missing required attributes, sub-trees that no\n"
+     "SubTree supplies. Exit status 0 when clean, 1 with findings.\n",
+     {{}, {}, 1}, RunCheck},
+    {"archive-ls", "archive-ls PACK [--password P]",
+     "Lists the entries of a zip pack: size, CRC-32 and name. Every entry is read\n"
+     "and proved against its CRC-32, so a wrong password is reported.\n",
+     {{}, {"--password"}, 1}, RunArchiveList},
+    {"archive-cat", "archive-cat PACK NAME [--password P]",
+     "Writes the bytes of the pack's entry NAME to standard output. Names match\n"
+     "whatever their case and whichever slash they use.\n",
+     {{}, {"--password"}, 2}, RunArchiveCat},
+    {"archive-add", "archive-add PACK NAME FILE [--password P]",
+     "Adds FILE to the existing pack PACK as the entry NAME, after the present\n"
+     "entries, encrypted with the pack's password when it has one. A name the\n"
+     "pack already holds is refused.\n",
+     {{}, {"--password"}, 3}, RunArchiveAdd},
+};
+
+std::string Usage(const Verb& verb) { return std::string("usage: gamelist ") + verb.usage; }
+
+std::string Overview() {
+  std::string text =
+      "gamelist: game-list files and skin packs of the GameList panel.\n"
+      "Exit status: 0 success, 1 findings of check, 2 failure.\n\nCommands:\n";
+  for (const Verb& verb : kVerbs) text += std::string("  gamelist ") + verb.usage + "\n";
+  text += "\nRun 'gamelist COMMAND --help' for one command.\n";
+  return text;
+}
+
+int Run(const std::vector<std::string>& words) {
+  if (words.empty()) {
+    WriteErrorText(Overview());
+    return EXIT_FAILED;
+  }
+  if (words[0] == "--help") {
+    WriteText(Overview());
+    return EXIT_CLEAN;
+  }
+  for (const Verb& verb : kVerbs) {
+    if (words[0] != verb.name) continue;
+    Arguments arguments;
+    std::string error;
+    if (!ParseArguments(std::vector<std::string>(words.begin() + 1, words.end()), verb.syntax,
+                        &arguments, &error)) {
+      return Fail(std::string(verb.name) + ": " + error + " (" + Usage(verb) + ")");
+    }
+    if (arguments.Has("--help")) {
+      WriteText(Usage(verb) + "\n\n" + verb.help);
+      return EXIT_CLEAN;
+    }
+    return verb.run(arguments);
+  }
+  Fail("unknown command '" + AnsiToUtf8(words[0]) + "' (see gamelist --help)");
+  return EXIT_FAILED;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    return Fail("not enough memory");
+  }
+}
