@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/paths.h"
 #include "gamelist/game_list_file.h"
@@ -23,7 +25,49 @@ bool ReadWorkFile(TiXmlDocument& document, const char* name) {
   return ReadPackedFile(document, path);
 }
 
+// A centre picked at random among those of nettype, else among all; the
+// generator is seeded from the tick count on every call, so two calls in
+// the same tick pick the same centre. Null when there are none.
+template <typename Center>
+const Center* PickCenter(const std::vector<Center>& centers, int nettype) {
+  std::srand(GetTickCount());
+  if (centers.empty()) return nullptr;
+  if (nettype != 0) {
+    std::vector<const Center*> matching;
+    for (const Center& center : centers) {
+      if (center.nettype == nettype) matching.push_back(&center);
+    }
+    if (!matching.empty()) return matching[std::rand() % matching.size()];
+  }
+  return &centers[std::rand() % centers.size()];
+}
+
+GameListManager g_manager;
+
 }  // namespace
+
+GameListManager& GameListManager::Instance() { return g_manager; }
+
+GameListManager::~GameListManager() {
+  ReleaseIcons();
+  Clear();
+  hostListB_.clear();
+  WaitForWorker();
+  // The rest goes with the members; the recent games free the bitmaps of
+  // their rows, which Clear has deleted.
+}
+
+void GameListManager::Clear() {
+  recent_.Save();
+  treesByKey_.clear();
+  subTrees_.clear();
+  webUrls_.clear();
+  mainLoaded_ = 0;
+  areaLoaded_ = 0;
+  mainDocument_.Clear();
+  areaDocument_.Clear();
+  for (ContentTable& table : contentTables_) table.clear();
+}
 
 int GameListManager::LoadGameList(const char* path, int /*ignored*/) {
   LoadResourceIcons();
@@ -145,6 +189,46 @@ void GameListManager::SetIcon(int key, HBITMAP bitmap, int kind) {
 }
 
 void GameListManager::ReleaseIcons() { icons_.Release(); }
+
+void GameListManager::WaitForWorker() {
+  if (worker_ == nullptr) return;
+  WaitForSingleObject(worker_, INFINITE);
+  CloseHandle(worker_);
+  worker_ = nullptr;
+}
+
+void GameListManager::AddDownloadCenter(const char* address, int nettype) {
+  DownloadCenterRecord center;
+  center.nettype = nettype;
+  center.dir = address;
+  downloadCenters_.push_back(center);
+}
+
+void GameListManager::ClearDownloadCenters() { downloadCenters_.clear(); }
+
+int GameListManager::PickDownloadCenter(int nettype, char* buffer, int size) {
+  const DownloadCenterRecord* center = PickCenter(downloadCenters_, nettype);
+  const char* dir = center != nullptr ? center->dir.c_str() : "";
+  if (buffer != nullptr && size > 0) std::strncpy(buffer, dir, size);
+  return static_cast<int>(std::strlen(dir));
+}
+
+const char* GameListManager::PickOnlineCenter(int nettype) {
+  const OnlineCenterRecord* center = PickCenter(onlineCenters_, nettype);
+  return center != nullptr ? center->url.c_str() : "";
+}
+
+void GameListManager::ClearHostListA() { hostListA_.clear(); }
+
+void GameListManager::AppendHostListA(const HostRecord& record) { hostListA_.push_back(record); }
+
+void GameListManager::ClearHostListB() { hostListB_.clear(); }
+
+void GameListManager::AppendHostListB(const HostRecord& record) { hostListB_.push_back(record); }
+
+int GameListManager::LoadFavorites(const char* path, int /*ignored*/) { return recent_.Load(*this, path); }
+
+int GameListManager::AddRecentGame(int gameId, int treeId) { return recent_.Add(*this, gameId, treeId); }
 
 const char* GameListManager::GetWebUrl(int type) const {
   auto found = webUrls_.find(type);
