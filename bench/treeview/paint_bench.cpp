@@ -9,8 +9,7 @@
 
 #include "gamelist/game_node.h"
 #include "skin/skin_image_registry.h"
-#include "treeview/gt_tree_ctrl.h"
-#include "treeview/item_renderers.h"
+#include "treeview/gt_game_tree.h"
 
 namespace {
 
@@ -20,21 +19,6 @@ constexpr int kRows = 200;
 constexpr int kRepaints = 300;
 constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                          TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
-
-class BenchTree : public GTTreeCtrl {
- protected:
-  void DrawItem(MemoryDC& dc, HTREEITEM item) override {
-    auto* node = reinterpret_cast<GameNode*>(View().GetItemData(item));
-    RECT row;
-    if (node == nullptr || !View().GetItemRect(item, &row, false)) return;
-    if (ItemRenderer* renderer = renderers_.Lookup(node->kind)) {
-      renderer->Paint(dc, item, *this, (row.top / View().GetItemHeight()) % 2 != 0);
-    }
-  }
-
- private:
-  ItemRendererSet renderers_;
-};
 
 HBITMAP MakeIcon(COLORREF colour) {
   HDC screen = GetDC(nullptr);
@@ -165,7 +149,7 @@ int main() {
   Model model;
   for (HBITMAP icon : model.icons) ImageList_AddMasked(images, icon, RGB(255, 255, 255));
 
-  BenchTree skinned;
+  GTGameTree skinned;
   RECT rect = {0, 0, kWidth, kHeight};
   if (!skinned.Create(kStyle, rect, host, 1)) return 1;
   Fill(skinned, model, images);

@@ -64,12 +64,7 @@ RendererTree::~RendererTree() {
 
 void RendererTree::DrawItem(MemoryDC& dc, HTREEITEM item) {
   ++drawnRows;
-  auto* node = reinterpret_cast<GameNode*>(View().GetItemData(item));
-  RECT row;
-  if (node == nullptr || !View().GetItemRect(item, &row, false)) return;
-  ItemRenderer* renderer = renderers_.Lookup(node->kind);
-  if (renderer == nullptr) return;
-  renderer->Paint(dc, item, *this, (row.top / View().GetItemHeight()) % 2 != 0);
+  GTGameTree::DrawItem(dc, item);
 }
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "gamelist/game_node.h"
-#include "treeview/gt_tree_ctrl.h"
-#include "treeview/item_renderers.h"
+#include "treeview/gt_game_tree.h"
 
 constexpr int kRowHeight = 22;
 constexpr int kTreeWidth = 200;
@@ -31,9 +30,8 @@ COLORREF Premultiplied(COLORREF colour);
 // the process's skin image registry.
 void LoadTestAtlas();
 
-// Dispatches rows to the renderers of their node kinds, as the game tree
-// does, and counts the rows it was asked to draw.
-class RendererTree : public GTTreeCtrl {
+// A game tree that counts the rows it was asked to draw.
+class RendererTree : public GTGameTree {
  public:
   ~RendererTree() override;
   bool Create(int rows);
@@ -43,7 +41,6 @@ class RendererTree : public GTTreeCtrl {
   void DrawItem(MemoryDC& dc, HTREEITEM item) override;
 
  private:
-  ItemRendererSet renderers_;
   HIMAGELIST images_ = nullptr;
 };
 
