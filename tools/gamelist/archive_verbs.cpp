@@ -58,11 +58,17 @@ bool ListEntries(const std::string& pack, std::vector<EntryInfo>* entries, std::
     *error = FileLabel(pack) + "not a zip pack";
     return false;
   }
+  unz_global_info global;
+  if (unzGetGlobalInfo(zip.Get(), &global) != UNZ_OK) {
+    *error = FileLabel(pack) + "damaged zip directory";
+    return false;
+  }
   std::vector<EntryInfo> found;
-  int status = unzGoToFirstFile(zip.Get());
-  for (; status == UNZ_OK; status = unzGoToNextFile(zip.Get())) {
+  int status = global.number_entry > 0 ? unzGoToFirstFile(zip.Get()) : UNZ_END_OF_LIST_OF_FILE;
+  while (status == UNZ_OK) {
     unz_file_info info;
     if (unzGetCurrentFileInfo(zip.Get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      status = UNZ_BADZIPFILE;
       break;
     }
     std::vector<char> name(info.size_filename + 1, '\0');
@@ -75,8 +81,9 @@ bool ListEntries(const std::string& pack, std::vector<EntryInfo>* entries, std::
     entry.encrypted = (info.flag & kEncryptedFlag) != 0;
     entry.utf8Name = (info.flag & kUtf8NameFlag) != 0;
     found.push_back(std::move(entry));
+    status = unzGoToNextFile(zip.Get());
   }
-  if (status != UNZ_END_OF_LIST_OF_FILE && !(status == UNZ_OK && found.empty())) {
+  if (status != UNZ_END_OF_LIST_OF_FILE) {
     *error = FileLabel(pack) + "damaged zip directory";
     return false;
   }

@@ -22,10 +22,6 @@
 
 namespace {
 
-// Sections in the order the panel reads them.
-const char* const kSections[] = {"WebURL", "DownloadCenters", "OnlineCenters",
-                                 "Games",  "GameRooms",       "GameTrees"};
-
 struct Finding {
   int line;
   std::string text;  // UTF-8
@@ -87,7 +83,19 @@ class Checker {
   std::vector<Finding> Run(const std::string& text) {
     CheckEncoding(text);
     const TiXmlElement& root = *document_.RootElement();
-    for (const char* name : kSections) CheckSection(root, name);
+    // The sections in the order the panel reads them.
+    if (const TiXmlElement* section = Section(root, "WebURL")) CheckWebUrls(*section);
+    if (const TiXmlElement* section = Section(root, "DownloadCenters")) {
+      CheckRecords(*section, kDownloadCenterRules);
+    }
+    if (const TiXmlElement* section = Section(root, "OnlineCenters")) {
+      CheckRecords(*section, kOnlineCenterRules);
+    }
+    if (const TiXmlElement* section = Section(root, "Games")) CheckKeyedRecords(*section, kGameRules);
+    if (const TiXmlElement* section = Section(root, "GameRooms")) {
+      CheckKeyedRecords(*section, kRoomRules);
+    }
+    if (const TiXmlElement* section = Section(root, "GameTrees")) CheckTrees(*section);
     CheckSubTrees();
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -104,28 +112,17 @@ class Checker {
     if (!cause.empty()) findings_.push_back({1, cause + ": the panel reads the GBK text as UTF-8"});
   }
 
-  void CheckSection(const TiXmlElement& root, const char* name) {
+  // The section the panel reads: the first of its name; later ones are
+  // reported.
+  const TiXmlElement* Section(const TiXmlElement& root, const char* name) {
     const TiXmlElement* first = root.FirstChildElement(name);
-    if (first == nullptr) return;
+    if (first == nullptr) return nullptr;
     for (const TiXmlElement* other = first->NextSiblingElement(name); other != nullptr;
          other = other->NextSiblingElement(name)) {
       Report(*other, "a second " + ElementName(*other) + " section is ignored: the panel reads "
                      "only the first (line " + std::to_string(first->Row()) + ")");
     }
-    const std::string section = name;
-    if (section == "WebURL") {
-      CheckWebUrls(*first);
-    } else if (section == "DownloadCenters") {
-      CheckRecords(*first, kDownloadCenterRules);
-    } else if (section == "OnlineCenters") {
-      CheckRecords(*first, kOnlineCenterRules);
-    } else if (section == "Games") {
-      CheckKeyedRecords(*first, kGameRules);
-    } else if (section == "GameRooms") {
-      CheckKeyedRecords(*first, kRoomRules);
-    } else {
-      CheckTrees(*first);
-    }
+    return first;
   }
 
   // The elements of a list up to the first other node; reports that node

@@ -37,10 +37,12 @@ const Verb kVerbs[] = {
      {{"--json"}, {}, 1}, RunShow},
     {"check", "check IN",
      "Reads the packed game-list file IN as the panel does and reports, by line,\n"
-     "what the panel would drop or misread: records after a comment that ends a\n"
-     "list, repeated game, room and web URL keys, tree elements after the first,\n"
-     "nodes naming no game or room, missing required attributes, sub-trees that no\n"
-     "SubTree supplies. Exit status 0 when clean, 1 with findings.\n",
+     "what the panel would drop or misread: records after a comment or text that\n"
+     "ends a list, repeated game, room and web URL keys, sections and tree elements\n"
+     "after the first, nodes naming no game or room, missing required attributes,\n"
+     "numbers it reads otherwise than written, sub-trees that no SubTree supplies,\n"
+     "and a declaration that makes it read the GBK text as UTF-8.\n"
+     "Exit status 0 when clean, 1 with findings.\n",
      {{}, {}, 1}, RunCheck},
     {"archive-ls", "archive-ls PACK [--password P]",
      "Lists the entries of a zip pack: size, CRC-32 and name. Every entry is read\n"
