@@ -3,6 +3,7 @@
 #   make build   set up and build both architectures
 #   make bench   build the 32-bit tree and run every benchmark in bench/
 #   make demo    build everything and show the sample lobby's main game list
+#   make screenshot  draw docs/screenshot.png from the sample lobby
 #   make setup   install packages and build third-party libraries only
 
 ARCHS := i686 x86_64
@@ -11,7 +12,7 @@ JOBS  := $(shell nproc)
 # Several checkouts or sessions can build side by side: make test BUILD=build/mine
 BUILD ?= build
 
-.PHONY: all setup build test bench demo clean $(ARCHS:%=build-%)
+.PHONY: all setup build test bench demo screenshot clean $(ARCHS:%=build-%)
 
 all: build
 
@@ -41,6 +42,10 @@ bench: build-i686
 # The shipped 32-bit tool on the shipped sample lobby, printing UTF-8.
 demo: build
 	@scripts/winrun dist/win32/gamelist.exe show dist/win32/Lobby/gamelist_2.zip
+
+# The README's picture: the sample lobby's main list in the skinned tree.
+screenshot: build-i686
+	@scripts/winrun $(BUILD)/i686/tools/preview/tree_preview.exe dist/win32/Lobby docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD) dist
