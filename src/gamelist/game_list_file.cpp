@@ -11,6 +11,8 @@
 #include <memory>
 #include <new>
 
+#include "gamelist/xml_nesting.h"
+
 namespace {
 
 // Zero bytes after the text's terminator: the XML library steps over a
@@ -145,6 +147,7 @@ bool UnpackGameList(std::string_view packed, std::string* text) {
 bool ReadPackedFile(TiXmlDocument& document, const char* path) {
   Text text;
   if (!ReadPackedText(path, &text)) return false;
+  if (!XmlNestingWithin(text.bytes.get(), MAX_XML_DEPTH)) return false;
   document.Parse(text.bytes.get());
   return !document.Error();
 }

@@ -19,8 +19,9 @@ constexpr unsigned MAX_INFLATE_RATIO = 1032;
 
 // Element nesting deeper than this refuses a text before it is parsed:
 // the XML library recurses once per level while parsing, copying and
-// freeing a document, so a hostile list could exhaust the stack.
-constexpr int MAX_XML_DEPTH = 1024;
+// freeing a document (some 370 bytes of stack a level on x86_64), so a
+// hostile list could exhaust the stack. The readers use 259 levels.
+constexpr int MAX_XML_DEPTH = 512;
 
 // The bytes of a packed file holding text: the header with the text's
 // length at offset 20 and every other byte zero, then the zlib stream.

@@ -2,15 +2,26 @@
 
 #include <tinyxml.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
 
 // Reads decimal text like atoi: leading blanks, a sign, digits up to the
 // first other character, 0 without digits; saturates where atoi would not
-// be defined.
-int32_t Decimal(const char* text) { return static_cast<int32_t>(std::strtol(text, nullptr, 10)); }
+// be defined. Written out: the C library's conversion consults the locale
+// on every call and cost more than all the rest of reading a large list.
+int32_t Decimal(const char* text) {
+  constexpr int64_t LIMIT = int64_t{INT32_MAX} + 1;
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) value = std::min(value * 10 + (*p - '0'), LIMIT);
+  return static_cast<int32_t>(negative ? -value : std::min(value, LIMIT - 1));
+}
 
 // A required numeric attribute; false when it is missing.
 bool Required(const TiXmlElement& element, const char* name, int32_t* value) {

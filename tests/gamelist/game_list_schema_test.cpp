@@ -158,6 +158,10 @@ const SchemaCase kSchemaCases[] = {
     {"numbers read like atoi",
      MainTreeXml("<n id=' 42abc' nodetypeid='+3' expand='x' contentid='-7'/>"), Node, 42,
      "42|3|-7|0|||0|none|-1|1|owned"},
+    {"numbers beyond 32 bits saturate",
+     MainTreeXml("<n id='99999999999' nodetypeid='3' contentid='-99999999999'"
+                 " expand='\t\n 2147483647'/>"),
+     Node, 2147483647, "2147483647|3|-2147483648|2147483647|||0|none|-1|1|owned"},
     {"tree element",
      "<GameTrees contentid='77'><t id='3' nodetypeid='1' nodename='游戏大厅' contentid='8'/>"
      "</GameTrees>",

@@ -1,0 +1,171 @@
+// Times loading a packed game list of 1,000, 10,000 and 100,000 tree nodes:
+// (a) inflating the body alone, (b) inflating and parsing it with TinyXML
+// alone (freeing the document included, as the loader frees its own),
+// (c) LoadGameList on the file, which adds reading the file, the nesting
+// check, the section readers and the default icons. (a) and (b) start from
+// the packed bytes in memory. Each figure is the best of several runs: the
+// machine is shared.
+#include <windows.h>
+
+#include <tinyxml.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/paths.h"
+#include "gamelist/game_list_file.h"
+#include "gamelist/game_list_manager.h"
+
+namespace {
+
+constexpr int GAMES_PER_BRANCH = 50;
+
+// A lobby's list with `nodes` tree nodes: branches of 50 games, each game
+// with a zone of two rooms, and a game or room record for every such node.
+std::string MakeList(int nodes) {
+  std::string games = "<Games>";
+  std::string rooms = "<GameRooms>";
+  std::string tree = "<GameTrees><tree id='1' nodetypeid='1' nodename='游戏大厅'>";
+  int written = 0;
+  for (int game = 0; written < nodes; ++game) {
+    if (game % GAMES_PER_BRANCH == 0) {
+      if (game > 0) tree += "</branch>";
+      tree += "<branch id='" + std::to_string(100000000 + game) +
+              "' nodetypeid='3' nodename='休闲游戏'>";
+      if (++written == nodes) break;
+    }
+    const std::string id = std::to_string(game + 1);
+    games += "<g id='" + id + "' keyword='game" + id + "' name='游戏" + id +
+             "' url='http://example.com/" + id + "' config='c' md5='0123456789abcdef'/>";
+    tree += "<game id='" + id + "' nodetypeid='4' contentid='" + id + "'>";
+    if (++written < nodes) {
+      tree += "<zone id='" + std::to_string(200000000 + game) + "' nodetypeid='6' nodename='新手区'>";
+      ++written;
+      for (int room = 0; room < 2 && written < nodes; ++room, ++written) {
+        const std::string roomId = std::to_string(game * 2 + room + 1);
+        rooms += "<r id='" + roomId + "' name='房间" + roomId +
+                 "' ip='10.0.0.1' port='5000' maxplayers='300' tablecnt='50'"
+                 " tablechaircnt='4' tablestyle='1' playtype='2' svrid='7'/>";
+        tree += "<room id='" + std::to_string(300000000 + game * 2 + room) +
+                "' nodetypeid='7' contentid='" + roomId + "'/>";
+      }
+      tree += "</zone>";
+    }
+    tree += "</game>";
+  }
+  tree += "</branch></tree></GameTrees>";
+  return "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\n<GameList>" + games + "</Games>" +
+         rooms + "</GameRooms>" + tree + "</GameList>";
+}
+
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 /
+         static_cast<double>(frequency.QuadPart);
+}
+
+// The time of one run of `work`, or -1 when it fails.
+double Time(const std::function<bool()>& work) {
+  LARGE_INTEGER start;
+  LARGE_INTEGER end;
+  QueryPerformanceCounter(&start);
+  const bool done = work();
+  QueryPerformanceCounter(&end);
+  return done ? Milliseconds(start, end) : -1;
+}
+
+// Keeps the least of the times; false when the run failed.
+bool KeepBest(double* best, double time) {
+  if (time < 0) return false;
+  *best = *best < 0 ? time : std::min(*best, time);
+  return true;
+}
+
+// The body inflated into a buffer of the header's length, as the loader
+// does, followed by a terminating zero.
+bool Inflate(const std::string& packed, std::unique_ptr<char[]>* text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
+  uLongf length = bytes[PACKED_LENGTH_OFFSET] | bytes[PACKED_LENGTH_OFFSET + 1] << 8 |
+                  bytes[PACKED_LENGTH_OFFSET + 2] << 16 | bytes[PACKED_LENGTH_OFFSET + 3] << 24;
+  text->reset(new char[length + 1]);
+  if (uncompress(reinterpret_cast<Bytef*>(text->get()), &length, bytes + PACKED_HEADER_SIZE,
+                 static_cast<uLong>(packed.size() - PACKED_HEADER_SIZE)) != Z_OK) {
+    return false;
+  }
+  (*text)[length] = '\0';
+  return true;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+}  // namespace
+
+int main() {
+  char temp[MAX_PATH] = "";
+  GetTempPathA(sizeof temp, temp);
+  const std::string path = std::string(temp) + "gamelist_load_bench.zip";
+  // The default icon files are looked for below the working directory.
+  VRN::SetWorkDir(nullptr);
+
+  struct Size {
+    int nodes;
+    int runs;
+  };
+  const Size sizes[] = {{1000, 30}, {10000, 10}, {100000, 7}};
+  double perNode10000 = 0;
+  double ratio = 0;
+  for (const Size& size : sizes) {
+    std::string packed;
+    if (!PackGameList(MakeList(size.nodes), &packed) || !WriteFileBytes(path, packed)) return 1;
+
+    // The three figures are taken in turns, so that they meet the same
+    // load of the machine; each keeps its best run.
+    double inflate = -1;
+    double parse = -1;
+    double load = -1;
+    for (int run = 0; run < size.runs; ++run) {
+      auto manager = std::make_unique<GameListManager>();
+      const bool done =
+          KeepBest(&inflate, Time([&] {
+                     std::unique_ptr<char[]> text;
+                     return Inflate(packed, &text);
+                   })) &&
+          KeepBest(&parse, Time([&] {
+                     std::unique_ptr<char[]> text;
+                     if (!Inflate(packed, &text)) return false;
+                     TiXmlDocument document;
+                     document.Parse(text.get());
+                     return !document.Error();
+                   })) &&
+          KeepBest(&load, Time([&] { return manager->LoadGameList(path.c_str(), 0) == 1; }));
+      if (!done) return 1;
+    }
+
+    const double perNode = load * 1000.0 / size.nodes;
+    std::printf("%d nodes: inflate %.2f ms, inflate+parse %.2f ms, LoadGameList %.2f ms"
+                " (%.3f us per node)\n",
+                size.nodes, inflate, parse, load, perNode);
+    if (size.nodes == 10000) perNode10000 = perNode;
+    if (size.nodes == 100000) {
+      std::printf("per-node time of LoadGameList 100000/10000: %.2f\n", perNode / perNode10000);
+      ratio = load / parse;
+    }
+  }
+  DeleteFileA(path.c_str());
+  std::printf("load/parse ratio at 100000 nodes: %.2f\n", ratio);
+  return 0;
+}
