@@ -10,6 +10,7 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include "host_tool.h"
 #include "temp_dir.h"
 
 namespace {
@@ -495,55 +496,6 @@ TEST(UncompressBuffer, Table) {
 
 // ---- Other zip tools
 
-// The host's path of a Unix program as Wine names it; empty outside Wine.
-std::string WinePath(const char* unixPath) {
-  using DosFileName = WCHAR*(CDECL*)(const char*);
-  FARPROC proc = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name");
-  if (proc == nullptr) return "";
-  WCHAR* wide = reinterpret_cast<DosFileName>(reinterpret_cast<void*>(proc))(unixPath);
-  if (wide == nullptr) return "";
-  char path[MAX_PATH] = "";
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, path, sizeof path, nullptr, nullptr);
-  HeapFree(GetProcessHeap(), 0, wide);
-  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? path : "";
-}
-
-// Runs the host's Info-ZIP program (zip or unzip) in dir and returns its
-// exit code, or -1 when it could not run. Wine starts a Unix program outside
-// its own processes and hands back no handle to wait on, so the program runs
-// under the host's shell, which leaves the exit code in a file.
-int RunTool(const std::string& dir, const std::string& tool, const std::string& arguments) {
-  const std::string shell = WinePath("/bin/sh");
-  if (shell.empty() || WinePath(("/usr/bin/" + tool).c_str()).empty()) {
-    ADD_FAILURE() << "needs Wine and the host's " << tool << " (scripts/setup installs it)";
-    return -1;
-  }
-  const std::string status = dir + "\\tool.status";
-  DeleteFileA(status.c_str());
-  std::string command = "\"" + shell + "\" -c \"/usr/bin/" + tool + " " + arguments +
-                        " >/dev/null; echo $? >tool.status.part; mv tool.status.part tool.status\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(shell.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(),
-                      &startup, &process)) {
-    ADD_FAILURE() << "cannot run " << command;
-    return -1;
-  }
-  if (process.hThread != nullptr) CloseHandle(process.hThread);
-  if (process.hProcess != nullptr) CloseHandle(process.hProcess);
-  for (int waited = 0; waited < 120000; waited += 20) {
-    const std::string code = ReadFileBytes(status);
-    if (!code.empty()) {
-      DeleteFileA(status.c_str());
-      return std::stoi(code);
-    }
-    Sleep(20);
-  }
-  ADD_FAILURE() << tool << " did not finish";
-  return -1;
-}
-
 std::vector<Entry> ToolEntries() {
   return {{"Index.xml", SampleBytes(30000, 11)},
           {"Skins/TreeView.png", SampleBytes(90000, 12)},
@@ -555,9 +507,9 @@ TEST(PackInterchange, UnzipReadsOurPack) {
   const std::vector<Entry> entries = ToolEntries();
   WritePack(dir.File("pack.zip"), kPassword, entries);
 
-  EXPECT_EQ(0, RunTool(dir.Path(), "unzip", std::string("-q -t -P ") + kPassword + " pack.zip"));
-  EXPECT_NE(0, RunTool(dir.Path(), "unzip", "-q -t -P wrongpassword pack.zip"));
-  ASSERT_EQ(0, RunTool(dir.Path(), "unzip", std::string("-q -P ") + kPassword + " pack.zip -d out"));
+  EXPECT_EQ(0, RunHostTool(dir.Path(), "unzip", std::string("-q -t -P ") + kPassword + " pack.zip"));
+  EXPECT_NE(0, RunHostTool(dir.Path(), "unzip", "-q -t -P wrongpassword pack.zip"));
+  ASSERT_EQ(0, RunHostTool(dir.Path(), "unzip", std::string("-q -P ") + kPassword + " pack.zip -d out"));
   for (const Entry& e : entries) {
     EXPECT_TRUE(ReadFileBytes(dir.File("out\\" + e.name)) == e.bytes) << e.name;
   }
@@ -567,7 +519,7 @@ TEST(PackInterchange, WeReadAPackMadeByZip) {
   TempDir dir;
   const std::vector<Entry> entries = ToolEntries();
   for (const Entry& e : entries) dir.Write(e.name, e.bytes);
-  ASSERT_EQ(0, RunTool(dir.Path(), "zip",
+  ASSERT_EQ(0, RunHostTool(dir.Path(), "zip",
                        std::string("-q -P ") + kPassword + " made.zip Index.xml Skins/TreeView.png small.txt"));
 
   PackPtr pack = NewPack();
@@ -582,7 +534,7 @@ TEST(PackInterchange, EntriesAddedToAZipPackStayReadableForUnzip) {
   TempDir dir;
   std::vector<Entry> entries = ToolEntries();
   for (const Entry& e : entries) dir.Write(e.name, e.bytes);
-  ASSERT_EQ(0, RunTool(dir.Path(), "zip",
+  ASSERT_EQ(0, RunHostTool(dir.Path(), "zip",
                        std::string("-q -P ") + kPassword + " made.zip Index.xml Skins/TreeView.png small.txt"));
 
   PackPtr pack = NewPack();
@@ -592,7 +544,7 @@ TEST(PackInterchange, EntriesAddedToAZipPackStayReadableForUnzip) {
   ASSERT_EQ(1, pack->AddData(added.name.c_str(), added.bytes.data(), added.bytes.size()));
   ASSERT_EQ(1, pack->Close());
 
-  ASSERT_EQ(0, RunTool(dir.Path(), "unzip", std::string("-q -P ") + kPassword + " made.zip -d out"));
+  ASSERT_EQ(0, RunHostTool(dir.Path(), "unzip", std::string("-q -P ") + kPassword + " made.zip -d out"));
   entries.push_back(added);
   for (const Entry& e : entries) {
     EXPECT_TRUE(ReadFileBytes(dir.File("out\\" + e.name)) == e.bytes) << e.name;

@@ -1,0 +1,47 @@
+// What the resource tests share: the engine log read back line by line, and
+// small images written by the tests themselves in every texture format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Opens a fresh engine log in the program's directory for one test and
+// removes it again at the end.
+class EngineLogCapture {
+ public:
+  explicit EngineLogCapture(const std::string& name);
+  ~EngineLogCapture();
+  EngineLogCapture(const EngineLogCapture&) = delete;
+  EngineLogCapture& operator=(const EngineLogCapture&) = delete;
+
+  // The texts of the lines logged so far, without their time stamps.
+  std::vector<std::string> Lines() const;
+
+ private:
+  std::string path_;
+};
+
+// Straight R, G, B, A bytes, top row first.
+struct RgbaPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// 3 x 2 pixels: opaque red, green, blue on top; white, half-transparent
+// orange and a fully transparent pixel below.
+RgbaPicture SamplePicture();
+
+// The same picture without its alpha (every pixel opaque).
+RgbaPicture Opaque(RgbaPicture picture);
+
+// The premultiplied 0xAARRGGBB form of each pixel, as textures hold them.
+std::vector<uint32_t> Premultiplied(const RgbaPicture& picture);
+
+// Image files of a picture.
+std::string PngRgba(const RgbaPicture& picture);
+std::string Bmp(const RgbaPicture& picture, int bits, bool topDown);
+std::string Tga(const RgbaPicture& picture, int bits, bool topDown);
+// Colour or grey baseline JPEG of the picture's colours, best quality.
+std::string Jpeg(const RgbaPicture& picture, bool grey = false);
