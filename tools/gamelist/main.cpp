@@ -57,6 +57,13 @@ const Verb kVerbs[] = {
      "entries, encrypted with the pack's password when it has one. A name the\n"
      "pack already holds is refused.\n",
      {{}, {"--password"}, 3}, RunArchiveAdd},
+    {"archive-build", "archive-build LIST.xml PACK [--password P]",
+     "Writes a new pack PACK (an existing file is replaced) holding the resource\n"
+     "list LIST.xml under its bare name and every file the list names, read from\n"
+     "the list's folder, encrypted with the password when one is given; files that\n"
+     "cannot be read are left out. The panel makes its missing skin pack so:\n"
+     "Skins\\GameList.skin from Skins\\GameList\\Index.xml, password kimqziggdjrg.\n",
+     {{}, {"--password"}, 2}, RunArchiveBuild},
 };
 
 std::string Usage(const Verb& verb) { return std::string("usage: gamelist ") + verb.usage; }

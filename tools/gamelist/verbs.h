@@ -19,3 +19,6 @@ int RunArchiveList(const Arguments& arguments);
 int RunArchiveCat(const Arguments& arguments);
 // archive-add PACK NAME FILE [--password P]: adds a file to an existing pack.
 int RunArchiveAdd(const Arguments& arguments);
+// archive-build LIST.xml PACK [--password P]: a pack of a resource list and
+// every file it names.
+int RunArchiveBuild(const Arguments& arguments);
