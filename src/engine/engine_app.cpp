@@ -4,7 +4,9 @@
 #include "engine/file_lookup.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/resource_manager.h"
 #include "engine/sound_system.h"
+#include "engine/textures.h"
 #include "engine/window_registry.h"
 
 namespace VRN {
@@ -64,6 +66,13 @@ int StartEngine(EngineApp& app, uint32_t version, HINSTANCE instance, EngineConf
   }
   WriteLog(LOG_FILE, "%s", caption);
   if (!(config.flags & ENGINE_NO_BANNER)) WriteLog(LOG_FILE, "VRN Version: %d.%d.%d(Build%d)", 2, 20, 0, 20110331);
+  // The graphics system: of its handle pools the panel's engine uses the
+  // texture pool; scenes, fonts and surfaces belong to the media runtime.
+  if (!StartTexturePool()) {
+    WriteLog(LOG_FILE, "ERROR: POOL_TEXTURE.");
+    WriteLog(LOG_FILE, "Can't init graph system.");
+    return 0;
+  }
   if (config.flags & ENGINE_START_SOUND) EngineSound().Start(config.soundLibrary);
   if (config.flags & ENGINE_START_FLASH) {
     // There is no flash runtime to start.
@@ -73,6 +82,10 @@ int StartEngine(EngineApp& app, uint32_t version, HINSTANCE instance, EngineConf
   SetRandomSeed(::GetTickCount());
   if (g_inputMethod == nullptr) g_inputMethod = ::LoadLibraryA("imm32.dll");
   if (g_inputMethod == nullptr) WriteLog(LOG_FILE, "Can't load input method module!");
+  if (GetResourceManager() == nullptr) {
+    WriteLog(LOG_FILE, "Can't create resource manager!");
+    return 0;
+  }
   if (!app.InitGlobalResources()) {
     WriteLog(LOG_FILE, "Can't initialize global resources!");
     return 0;
@@ -83,6 +96,7 @@ int StartEngine(EngineApp& app, uint32_t version, HINSTANCE instance, EngineConf
 void EngineApp::Release(const char* caption) {
   DestroyRegisteredWindows();
   OnExit();
+  ReleaseResourceManager();
   if (g_inputMethod != nullptr) {
     ::FreeLibrary(g_inputMethod);
     g_inputMethod = nullptr;

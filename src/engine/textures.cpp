@@ -309,6 +309,8 @@ unsigned CreateTexture(const void* data, unsigned long size) {
   return TexturePool().Add(DecodeTexture(data, size));
 }
 
+bool StartTexturePool() { return TexturePool().Created(); }
+
 const Texture* GetTexture(unsigned handle) { return TexturePool().Get(handle); }
 
 void ReleaseTexture(unsigned handle) { TexturePool().Remove(handle); }

@@ -32,6 +32,10 @@ std::unique_ptr<Texture> DecodeTexture(const void* data, unsigned long size);
 // when it cannot be decoded or the pool is full.
 unsigned CreateTexture(const void* data, unsigned long size);
 
+// Makes the texture pool when it is not there yet (start-up does, first
+// use otherwise); false when its slots cannot be had.
+bool StartTexturePool();
+
 // The texture of handle, or null.
 const Texture* GetTexture(unsigned handle);
 

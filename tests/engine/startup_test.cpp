@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/message_names.h"
 #include "engine/paths.h"
+#include "engine/resource_manager.h"
 #include "engine/window_registry.h"
 #include "temp_dir.h"
 
@@ -155,35 +156,40 @@ TEST_F(StartupTest, NoLogFileFlagOpensNone) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(LogPath().c_str()));
 }
 
-TEST_F(StartupTest, FailuresOfTheLaterSteps) {
-  struct Case {
-    const char* name;
-    uint8_t flags;
-    const char* library;
-    int globalResult;
-    int result;
-    std::vector<std::string> lines;  // after the caption
-  } cases[] = {
-      {"missing sound library", VRN::ENGINE_NO_BANNER | VRN::ENGINE_START_SOUND, "no_such_sound.dll", 1, 1,
-       {"Can't load sound module no_such_sound.dll!", "Can't init sound system."}},
-      {"flash", VRN::ENGINE_NO_BANNER | VRN::ENGINE_START_FLASH, nullptr, 1, 0, {"Can't init flash system."}},
-      {"global resources", VRN::ENGINE_NO_BANNER, nullptr, 0, 0, {"Can't initialize global resources!"}},
-  };
-  for (const Case& c : cases) {
-    DeleteFileA(LogPath().c_str());
-    RecordingApp app;
-    app.globalResult = c.globalResult;
-    VRN::EngineConfig config;
-    config.Init();
-    config.name = kLogName;
-    config.flags = c.flags;
-    config.soundLibrary = c.library;
-    EXPECT_EQ(c.result, app.Startup(nullptr, config, "caption")) << c.name;
-    std::vector<std::string> expected = {"caption"};
-    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
-    EXPECT_EQ(expected, Logged()) << c.name;
-    app.Release("");
-  }
+TEST_F(StartupTest, MissingSoundLibraryDoesNotStopStartUp) {
+  config_.flags = VRN::ENGINE_NO_BANNER | VRN::ENGINE_START_SOUND;
+  config_.soundLibrary = "no_such_sound.dll";
+  EXPECT_EQ(1, app_.Startup(nullptr, config_, "caption"));
+  EXPECT_EQ((std::vector<std::string>{"caption", "Can't load sound module no_such_sound.dll!",
+                                      "Can't init sound system."}),
+            Logged());
+  EXPECT_NE(nullptr, VRN::GetResourceManager());
+}
+
+TEST_F(StartupTest, FlashStopsStartUp) {
+  config_.flags = VRN::ENGINE_NO_BANNER | VRN::ENGINE_START_FLASH;
+  EXPECT_EQ(0, app_.Startup(nullptr, config_, "caption"));
+  EXPECT_EQ((std::vector<std::string>{"caption", "Can't init flash system."}), Logged());
+  EXPECT_EQ(0, app_.globalCalls);
+}
+
+TEST_F(StartupTest, FailingGlobalResourcesStopStartUp) {
+  app_.globalResult = 0;
+  config_.flags = VRN::ENGINE_NO_BANNER;
+  EXPECT_EQ(0, app_.Startup(nullptr, config_, "caption"));
+  EXPECT_EQ((std::vector<std::string>{"caption", "Can't initialize global resources!"}), Logged());
+}
+
+TEST_F(StartupTest, TheResourceManagerLivesFromStartUpToRelease) {
+  config_.flags = VRN::ENGINE_NO_BANNER;
+  ASSERT_EQ(1, app_.Startup(nullptr, config_, "first"));
+  EXPECT_NE(nullptr, VRN::GetResourceManager());
+  app_.Release(nullptr);
+  EXPECT_EQ(nullptr, VRN::GetResourceManager());
+  // The engine starts once per process: the manager cannot be had again.
+  DeleteFileA(LogPath().c_str());
+  EXPECT_EQ(0, app_.Startup(nullptr, config_, "second"));
+  EXPECT_EQ((std::vector<std::string>{"second", "Can't create resource manager!"}), Logged());
 }
 
 TEST_F(StartupTest, SoundLibraryOfTheWrongVersionIsRefused) {
