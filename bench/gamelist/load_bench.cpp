@@ -43,7 +43,8 @@ std::string MakeList(int nodes) {
              "' url='http://example.com/" + id + "' config='c' md5='0123456789abcdef'/>";
     tree += "<game id='" + id + "' nodetypeid='4' contentid='" + id + "'>";
     if (++written < nodes) {
-      tree += "<zone id='" + std::to_string(200000000 + game) + "' nodetypeid='6' nodename='新手区'>";
+      tree += "<zone id='" + std::to_string(200000000 + game) +
+              "' nodetypeid='6' nodename='新手区'>";
       ++written;
       for (int room = 0; room < 2 && written < nodes; ++room, ++written) {
         const std::string roomId = std::to_string(game * 2 + room + 1);
@@ -106,8 +107,9 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
   CloseHandle(file);
   return ok;
 }
@@ -125,7 +127,7 @@ int main() {
     int nodes;
     int runs;
   };
-  const Size sizes[] = {{1000, 30}, {10000, 10}, {100000, 7}};
+  const Size sizes[] = {{1000, 30}, {10000, 15}, {100000, 9}};
   double perNode10000 = 0;
   double ratio = 0;
   for (const Size& size : sizes) {

@@ -85,8 +85,8 @@ bool ReadExactly(HANDLE file, unsigned char* into, DWORD count) {
 // size fits in 32 bits, read whole.
 bool ReadPackedText(const char* path, Text* text) {
   if (path == nullptr || std::strlen(path) >= MAX_PATH_BYTES) return false;
-  FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle file(
+      CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsOpen()) return false;
   LARGE_INTEGER fileSize;
   if (!GetFileSizeEx(file.Get(), &fileSize)) return false;
@@ -108,8 +108,8 @@ bool ReadPackedText(const char* path, Text* text) {
 bool PackGameList(std::string_view text, std::string* packed) {
   if (text.size() > std::numeric_limits<uint32_t>::max()) return false;
   // compressBound in 64 bits: uLong is 32 bits wide on Windows.
-  const uint64_t bound = text.size() + (text.size() >> 12) + (text.size() >> 14) +
-                         (text.size() >> 25) + 13;
+  const uint64_t bound =
+      text.size() + (text.size() >> 12) + (text.size() >> 14) + (text.size() >> 25) + 13;
   if (bound > std::numeric_limits<uLong>::max()) return false;
   std::string bytes;
   try {
@@ -123,7 +123,8 @@ bool PackGameList(std::string_view text, std::string* packed) {
   }
   uLongf bodySize = static_cast<uLongf>(bound);
   if (compress(reinterpret_cast<Bytef*>(&bytes[PACKED_HEADER_SIZE]), &bodySize,
-               reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size())) != Z_OK) {
+               reinterpret_cast<const Bytef*>(text.data()),
+               static_cast<uLong>(text.size())) != Z_OK) {
     return false;
   }
   bytes.resize(PACKED_HEADER_SIZE + bodySize);

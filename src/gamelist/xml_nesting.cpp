@@ -26,21 +26,33 @@ struct ByteClasses {
   bool nameStart[256] = {};
   bool nameChar[256] = {};
 };
+
 bool IsHexDigit(Byte c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The text at p begins with tag; the end of the text stops the comparison.
+// Comparisons are written out: the walk makes one or more for every byte.
 bool StartsWith(const Byte* p, const char* tag) {
-  return *p == static_cast<Byte>(*tag) &&
-         std::strncmp(reinterpret_cast<const char*>(p), tag, std::strlen(tag)) == 0;
+  for (; *tag != '\0'; ++p, ++tag) {
+    if (*p != static_cast<Byte>(*tag)) return false;
+  }
+  return true;
 }
 
-// Case-blind for ASCII letters; the tags compared are ASCII.
+size_t Length(const char* tag) {
+  size_t length = 0;
+  while (tag[length] != '\0') ++length;
+  return length;
+}
+
+Byte AsciiLower(Byte c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Case-blind for ASCII letters, as TinyXML's comparison is for the ASCII
+// tags it looks for.
 bool StartsWithNoCase(const Byte* p, const char* tag) {
   for (; *tag != '\0'; ++p, ++tag) {
-    if (*p == 0 || *p >= 0x80 || std::tolower(*p) != std::tolower(static_cast<Byte>(*tag))) {
-      return false;
-    }
+    if (AsciiLower(*p) != AsciiLower(static_cast<Byte>(*tag))) return false;
   }
   return true;
 }
@@ -48,7 +60,8 @@ bool StartsWithNoCase(const Byte* p, const char* tag) {
 // EF BB BF and the two non-characters EF BF BE, EF BF BF: skipped as white
 // space in UTF-8 texts.
 bool IsSkippedMark(const Byte* p) {
-  return p[0] == 0xEF && ((p[1] == 0xBB && p[2] == 0xBF) || (p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)));
+  return p[0] == 0xEF &&
+         ((p[1] == 0xBB && p[2] == 0xBF) || (p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)));
 }
 
 // Bytes of the UTF-8 sequence a lead byte starts, as TinyXML counts them
@@ -160,7 +173,7 @@ class NestingWalk {
   // Just past `tag`, or the end of the text when it never comes.
   static const Byte* Until(const Byte* p, const char* tag) {
     p = SkipTo(p, tag);
-    return *p != 0 ? p + std::strlen(tag) : p;
+    return *p != 0 ? p + Length(tag) : p;
   }
 
   // Entering the element counts, even when its name then fails.
@@ -188,8 +201,10 @@ class NestingWalk {
   const Byte* EndTag(const Byte* p) {
     const std::string_view name = open_.back();
     p += 2;
-    if (std::strncmp(reinterpret_cast<const char*>(p), name.data(), name.size()) != 0) return nullptr;
-    p = SkipWhiteSpace(p + name.size());
+    for (const char c : name) {
+      if (*p++ != static_cast<Byte>(c)) return nullptr;
+    }
+    p = SkipWhiteSpace(p);
     if (*p != '>') return nullptr;
     open_.pop_back();
     return p + 1;
@@ -260,7 +275,12 @@ class NestingWalk {
     if (p == nullptr) return nullptr;
     const bool keepWhiteSpace = !trimWhiteSpace || !TiXmlBase::IsWhiteSpaceCondensed();
     if (!keepWhiteSpace) p = SkipWhiteSpace(p);
+    const Byte end = static_cast<Byte>(endTag[0]);
+    const unsigned firstLead = utf8_ ? 0xC2 : 0x100;
     while (*p != 0 && !StartsWith(p, endTag)) {
+      // Single bytes first, in a loop of their own: most of a list.
+      while (*p != end && *p != '&' && *p != 0 && *p < firstLead) ++p;
+      if (*p == 0 || StartsWith(p, endTag)) break;
       if (*p == '&') {
         p = Entity(p);
         if (p == nullptr) return nullptr;
@@ -272,7 +292,7 @@ class NestingWalk {
       }
     }
     if (*p == 0) return nullptr;
-    p += std::strlen(endTag);
+    p += Length(endTag);
     return *p != 0 ? p : nullptr;
   }
 
@@ -301,7 +321,7 @@ class NestingWalk {
       return end + 1;
     }
     for (const char* named : NAMED) {
-      if (StartsWith(p, named)) return p + std::strlen(named);
+      if (StartsWith(p, named)) return p + Length(named);
     }
     return p + 1;
   }
@@ -333,5 +353,6 @@ class NestingWalk {
 bool XmlNestingWithin(const char* text, int maxDepth) {
   if (maxDepth < 0) return false;
   const ByteClasses classes;
-  return NestingWalk(reinterpret_cast<const Byte*>(text), static_cast<size_t>(maxDepth), classes).Run();
+  return NestingWalk(reinterpret_cast<const Byte*>(text), static_cast<size_t>(maxDepth), classes)
+      .Run();
 }

@@ -224,7 +224,8 @@ TEST_F(ReadPackedFileTest, MissingOrLockedFile) {
 // long-path form of the wide functions.
 class LongPathFile {
  public:
-  LongPathFile(const std::string& path, const std::string& bytes) : wide_(L"\\\\?\\" + Widen(path)) {
+  LongPathFile(const std::string& path, const std::string& bytes)
+      : wide_(L"\\\\?\\" + Widen(path)) {
     HANDLE file = CreateFileW(wide_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
@@ -239,7 +240,9 @@ class LongPathFile {
   bool Created() const { return created_; }
 
  private:
-  static std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+  static std::wstring Widen(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+  }
 
   std::wstring wide_;
   bool created_ = false;

@@ -87,9 +87,9 @@ TEST_P(NestingTest, CountsWhatTinyXmlEnters) {
 INSTANTIATE_TEST_SUITE_P(Texts, NestingTest, ::testing::ValuesIn(NESTING_CASES),
                          [](const ::testing::TestParamInfo<NestingCase>& info) {
                            std::string name = info.param.name;
-                           std::replace_if(name.begin(), name.end(),
-                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                                           '_');
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
                            return name;
                          });
 
@@ -113,8 +113,8 @@ TEST(Nesting, AgreesWithTinyXmlOnMixedMarkup) {
   static const char* const PIECES[] = {
       "<a>", "</a>", "<b x='1'>", "</b>", "<c/>", "<!--", "-->", "<![CDATA[", "]]>", "\"",
       "'", " y=", " ", "&#x", "x;", "&#", "#;", "&amp;", "\xE4", "\xC3", "<!", "<?", "?>", ">",
-      "/>", "t", "<?xml version='1.0' encoding='UTF-8'?>", "<?xml version='1.0' encoding='gb2312'?>",
-      "\xEF\xBB\xBF"};
+      "/>", "t", "<?xml version='1.0' encoding='UTF-8'?>",
+      "<?xml version='1.0' encoding='gb2312'?>", "\xEF\xBB\xBF"};
   std::mt19937 random(20240601);
   std::uniform_int_distribution<size_t> piece(0, std::size(PIECES) - 1);
   std::uniform_int_distribution<int> length(1, 40);
