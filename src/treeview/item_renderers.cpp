@@ -93,7 +93,8 @@ int RowBackgroundRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree,
   return 1;
 }
 
-KindRenderer::KindRenderer(int weight, bool glyphs) : font_(MakeFont(weight)) {
+KindRenderer::KindRenderer(const LabelStyle& style, bool glyphs, bool pending)
+    : style_(style), pending_(pending), font_(MakeFont(style.weight)) {
   if (glyphs) {
     collapse_ = Image("TreeView.CollapseIcon");
     expand_ = Image("TreeView.ExpandIcon");
@@ -116,8 +117,17 @@ bool KindRenderer::ReadRow(HTREEITEM item, GTTreeCtrl& tree, RowContext& row) {
   return true;
 }
 
-void KindRenderer::PaintBackground(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) {
+int KindRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) {
+  RowContext row;
+  if (!ReadRow(item, tree, row)) return 0;
+  wincore::SelectScope font(dc, font_);
   background_.Paint(dc, item, tree, odd);
+  DrawExpandGlyph(dc, row, tree);
+  if (pending_) DrawPendingGlyph(dc, row);
+  DrawIcon(dc, row);
+  DrawBeforeLabel(dc, row);
+  RECT label = DrawLabel(dc, row);
+  return Decorate(dc, row, label, tree);
 }
 
 void KindRenderer::DrawExpandGlyph(MemoryDC& dc, const RowContext& row, GTTreeCtrl& tree) const {
@@ -143,19 +153,18 @@ void KindRenderer::DrawIcon(MemoryDC& dc, const RowContext& row) {
   dc.DrawBitmapKeyed(row.node->icon, row.label.left - 19, row.label.top + (row.height - 16) / 2, kIconKey);
 }
 
-RECT KindRenderer::DrawLabel(MemoryDC& dc, const RowContext& row, COLORREF colour, bool inset,
-                             bool widened) const {
+RECT KindRenderer::DrawLabel(MemoryDC& dc, const RowContext& row) const {
   SIZE text = dc.TextExtent(row.text);
   RECT label = row.label;
-  if (inset) {
+  if (style_.inset) {
     label.top += 1 + (label.bottom - label.top - text.cy - 2) / 2;
     label.bottom -= 1;
   } else {
     label.top += (label.bottom - label.top - text.cy) / 2;
   }
-  if (widened) label.right = label.left + text.cx;
+  if (style_.widened) label.right = label.left + text.cx;
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, colour);
+  ::SetTextColor(dc, style_.colour);
   ::DrawTextA(dc, row.text, -1, &label, 0);
   return label;
 }
@@ -180,29 +189,11 @@ void KindRenderer::DrawOnlineCount(MemoryDC& dc, const RowContext& row, int left
   DrawRowText(dc, row, count, left, colour);
 }
 
-RootRenderer::RootRenderer() : KindRenderer(FW_BOLD, true) {}
+RootRenderer::RootRenderer() : KindRenderer({FW_BOLD, kBlack, false, true}, true, false) {}
 
-int RootRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) {
-  RowContext row;
-  if (!ReadRow(item, tree, row)) return 0;
-  wincore::SelectScope font(dc, font_);
-  PaintBackground(dc, item, tree, odd);
-  DrawExpandGlyph(dc, row, tree);
-  DrawIcon(dc, row);
-  DrawLabel(dc, row, kBlack, false, true);
-  return 1;
-}
+BranchRenderer::BranchRenderer() : KindRenderer({FW_BOLD, kBranchColour, true, true}, true, false) {}
 
-BranchRenderer::BranchRenderer() : KindRenderer(FW_BOLD, true) {}
-
-int BranchRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) {
-  RowContext row;
-  if (!ReadRow(item, tree, row)) return 0;
-  wincore::SelectScope font(dc, font_);
-  PaintBackground(dc, item, tree, odd);
-  DrawExpandGlyph(dc, row, tree);
-  DrawIcon(dc, row);
-  RECT label = DrawLabel(dc, row, kBranchColour, true, true);
+int BranchRenderer::Decorate(MemoryDC& dc, const RowContext& row, const RECT& label, GTTreeCtrl&) {
   if (row.node != nullptr && row.node->showCount) {
     int games = 0;
     int mmorpgs = 0;
@@ -212,68 +203,39 @@ int BranchRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool o
   return 1;
 }
 
-GameRenderer::GameRenderer() : KindRenderer(FW_NORMAL, true) {}
+GameRenderer::GameRenderer() : KindRenderer({FW_NORMAL, kGameColour, true, false}, true, true) {}
 
-int GameRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) {
-  RowContext row;
-  if (!ReadRow(item, tree, row)) return 0;
-  wincore::SelectScope font(dc, font_);
-  PaintBackground(dc, item, tree, odd);
-  DrawExpandGlyph(dc, row, tree);
-  DrawPendingGlyph(dc, row);
-  DrawIcon(dc, row);
-  RECT label = DrawLabel(dc, row, kGameColour, true, false);
+int GameRenderer::Decorate(MemoryDC& dc, const RowContext& row, const RECT& label, GTTreeCtrl& tree) {
   const GameRecord* game = GameOf(row.node);
   if (game == nullptr) return 0;
   int countLeft = label.right;
   // The existence test touches the disk, so it runs for the hover row only.
-  if (item == tree.HoverItem() && !GameProgramExists(*game)) {
+  if (row.item == tree.HoverItem() && !GameProgramExists(*game)) {
     countLeft = DrawRowText(dc, row, kDownloadHint, label.right - 8, kHintColour).right;
   }
   if (std::strcmp(game->comroom.c_str(), kMmorpg) != 0) DrawOnlineCount(dc, row, countLeft, kGameColour);
   return 1;
 }
 
-WebLinkRenderer::WebLinkRenderer() : KindRenderer(FW_NORMAL, true) {}
+WebLinkRenderer::WebLinkRenderer() : KindRenderer({FW_NORMAL, kBlack, true, true}, true, true) {}
 
-int WebLinkRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) {
-  RowContext row;
-  if (!ReadRow(item, tree, row)) return 0;
-  wincore::SelectScope font(dc, font_);
-  PaintBackground(dc, item, tree, odd);
-  DrawExpandGlyph(dc, row, tree);
-  DrawPendingGlyph(dc, row);
-  DrawIcon(dc, row);
-  DrawLabel(dc, row, kBlack, true, true);
-  return 1;
-}
+ZoneRenderer::ZoneRenderer() : KindRenderer({FW_NORMAL, kBlack, true, false}, true, false) {}
 
-ZoneRenderer::ZoneRenderer() : KindRenderer(FW_NORMAL, true) {}
-
-int ZoneRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) {
-  RowContext row;
-  if (!ReadRow(item, tree, row)) return 0;
-  wincore::SelectScope font(dc, font_);
-  PaintBackground(dc, item, tree, odd);
-  DrawExpandGlyph(dc, row, tree);
-  DrawIcon(dc, row);
-  RECT label = DrawLabel(dc, row, kBlack, true, false);
+int ZoneRenderer::Decorate(MemoryDC& dc, const RowContext& row, const RECT& label, GTTreeCtrl&) {
   if (row.node != nullptr && !UnderMmorpgGame(row.node)) DrawOnlineCount(dc, row, label.right, kBlack);
   return 1;
 }
 
-RoomRenderer::RoomRenderer() : KindRenderer(FW_NORMAL, false), arrow_(Image("TreeView.IcoArrow")) {}
+RoomRenderer::RoomRenderer()
+    : KindRenderer({FW_NORMAL, kBlack, true, false}, false, false), arrow_(Image("TreeView.IcoArrow")) {}
 
-int RoomRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) {
-  RowContext row;
-  if (!ReadRow(item, tree, row)) return 0;
-  wincore::SelectScope font(dc, font_);
-  PaintBackground(dc, item, tree, odd);
-  DrawIcon(dc, row);
+void RoomRenderer::DrawBeforeLabel(MemoryDC& dc, const RowContext& row) {
   if (row.node != nullptr && row.node->badge != 0 && arrow_ != nullptr) {
     dc.DrawImage(arrow_, row.label.left - arrow_->Width() - kGlyphGap, row.row.top + 5, 255);
   }
-  RECT label = DrawLabel(dc, row, kBlack, true, false);
+}
+
+int RoomRenderer::Decorate(MemoryDC& dc, const RowContext& row, const RECT& label, GTTreeCtrl&) {
   if (row.node != nullptr && row.node->content != nullptr && row.node->content->recordKind == NODE_ROOM &&
       !UnderMmorpgGame(row.node)) {
     DrawOnlineCount(dc, row, label.right, kBlack);

@@ -46,31 +46,48 @@ struct RowContext {
   char text[260];
 };
 
-// Shared steps of the kind renderers.
+// How a kind shows its label.
+struct LabelStyle {
+  int weight;        // 700 bold or 400 normal
+  COLORREF colour;
+  bool inset;        // inset rather than plain placement
+  bool widened;      // the rectangle ends where the text ends
+};
+
+// The steps every kind renderer paints in the same order: row background,
+// expand glyph, pending sub-tree glyph (games and web links), icon, what a
+// kind draws before its label, label, the kind's decorations.
 class KindRenderer : public ItemRenderer {
  public:
-  ~KindRenderer() override = default;
+  int Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) final;
 
  protected:
-  // weight: 700 bold or 400 normal; glyphs: whether the kind has the
-  // expand and collapse glyphs.
-  KindRenderer(int weight, bool glyphs);
+  // glyphs: whether the kind has the expand and collapse glyphs; pending:
+  // whether it shows the collapsed glyph until its sub-tree is loaded.
+  KindRenderer(const LabelStyle& style, bool glyphs, bool pending);
 
-  // Reads the row from the tree; false when the rectangles are unavailable.
-  static bool ReadRow(HTREEITEM item, GTTreeCtrl& tree, RowContext& row);
-  void PaintBackground(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd);
-  void DrawExpandGlyph(MemoryDC& dc, const RowContext& row, GTTreeCtrl& tree) const;
-  void DrawPendingGlyph(MemoryDC& dc, const RowContext& row) const;
-  static void DrawIcon(MemoryDC& dc, const RowContext& row);
-  // Draws the label; inset or plain placement, widened to the text or not.
-  // Returns the rectangle the label was drawn in.
-  RECT DrawLabel(MemoryDC& dc, const RowContext& row, COLORREF colour, bool inset, bool widened) const;
+  // Drawn after the icon, before the label; nothing by default.
+  virtual void DrawBeforeLabel(MemoryDC&, const RowContext&) {}
+  // Drawn after the label (label: where it was drawn). The paint result:
+  // 1 by default.
+  virtual int Decorate(MemoryDC&, const RowContext&, const RECT& /*label*/, GTTreeCtrl&) { return 1; }
+
   // Draws "(%d人)" with its left edge at left, centred in the row.
   void DrawOnlineCount(MemoryDC& dc, const RowContext& row, int left, COLORREF colour) const;
   // Draws text in the renderer's font with its left edge at left, centred
   // in the row; returns its rectangle.
   RECT DrawRowText(MemoryDC& dc, const RowContext& row, const char* text, int left, COLORREF colour) const;
 
+ private:
+  // Reads the row from the tree; false when the rectangles are unavailable.
+  static bool ReadRow(HTREEITEM item, GTTreeCtrl& tree, RowContext& row);
+  void DrawExpandGlyph(MemoryDC& dc, const RowContext& row, GTTreeCtrl& tree) const;
+  void DrawPendingGlyph(MemoryDC& dc, const RowContext& row) const;
+  static void DrawIcon(MemoryDC& dc, const RowContext& row);
+  RECT DrawLabel(MemoryDC& dc, const RowContext& row) const;
+
+  LabelStyle style_;
+  bool pending_;
   RowBackgroundRenderer background_;
   const SkinImage* collapse_ = nullptr;
   const SkinImage* expand_ = nullptr;
@@ -80,37 +97,44 @@ class KindRenderer : public ItemRenderer {
 class RootRenderer : public KindRenderer {
  public:
   RootRenderer();
-  int Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) override;
 };
 
 class BranchRenderer : public KindRenderer {
  public:
   BranchRenderer();
-  int Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) override;
+
+ protected:
+  int Decorate(MemoryDC& dc, const RowContext& row, const RECT& label, GTTreeCtrl& tree) override;
 };
 
 class GameRenderer : public KindRenderer {
  public:
   GameRenderer();
-  int Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) override;
+
+ protected:
+  int Decorate(MemoryDC& dc, const RowContext& row, const RECT& label, GTTreeCtrl& tree) override;
 };
 
 class WebLinkRenderer : public KindRenderer {
  public:
   WebLinkRenderer();
-  int Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) override;
 };
 
 class ZoneRenderer : public KindRenderer {
  public:
   ZoneRenderer();
-  int Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) override;
+
+ protected:
+  int Decorate(MemoryDC& dc, const RowContext& row, const RECT& label, GTTreeCtrl& tree) override;
 };
 
 class RoomRenderer : public KindRenderer {
  public:
   RoomRenderer();
-  int Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree, bool odd) override;
+
+ protected:
+  void DrawBeforeLabel(MemoryDC& dc, const RowContext& row) override;
+  int Decorate(MemoryDC& dc, const RowContext& row, const RECT& label, GTTreeCtrl& tree) override;
 
  private:
   const SkinImage* arrow_;
