@@ -89,6 +89,21 @@ GameNode* RecentGames::MakeGameNode(GameListManager& manager, GameTreeRecord& tr
   return node;
 }
 
+void RecentGames::CopySource(GameNode* node, GameNode& original, const GameTreeRecord& source) {
+  node->isCopy = 1;
+  node->sourceTreeId = source.id;
+  node->id = original.id;
+  node->expand = original.expand;
+  node->url = original.url;
+  node->subTreeLoaded = original.subTreeLoaded;
+  node->hasSubTree = original.hasSubTree;
+  node->onlineCount = original.onlineCount;
+  node->areaId = source.areaId;
+  node->sourceNode = &original;
+  original.aliases.push_back(node);
+  original.CloneChildrenInto(node);
+}
+
 void RecentGames::RemoveRow(GameNode* node) {
   if (node->sourceNode != nullptr) {
     std::vector<GameNode*>& aliases = node->sourceNode->aliases;
@@ -132,19 +147,8 @@ int RecentGames::Load(GameListManager& manager, const char* path) {
     GameNode* node = tree->root->AppendChild(std::unique_ptr<GameNode>(MakeGameNode(manager, *tree, entry.id, *game)));
     GameNode* original = source->FindInTree(entry.id, NODE_GAME);
     if (original == nullptr) continue;
-    node->isCopy = 1;
-    node->sourceTreeId = source->id;
-    node->onlineCount = original->onlineCount;
+    CopySource(node, *original, *source);
     node->nodeName = original->nodeName;
-    node->id = original->id;
-    node->expand = original->expand;
-    node->url = original->url;
-    node->subTreeLoaded = original->subTreeLoaded;
-    node->hasSubTree = original->hasSubTree;
-    node->areaId = source->areaId;
-    node->sourceNode = original;
-    original->aliases.push_back(node);
-    original->CloneChildrenInto(node);
   }
   return 1;
 }
@@ -185,19 +189,10 @@ int RecentGames::Add(GameListManager& manager, int gameId, int treeId) {
   recent->root->children.insert(recent->root->children.begin(), node);
   GameNode* original = source->FindInTree(gameId, NODE_GAME);
   if (original != nullptr) {
-    node->isCopy = 1;
-    node->sourceTreeId = treeId;
-    node->id = original->id;
-    node->expand = original->expand;
-    node->url = original->url;
-    node->subTreeLoaded = original->subTreeLoaded;
-    node->hasSubTree = original->hasSubTree;
-    node->onlineCount = original->onlineCount;
+    // The node name is not copied here: the row shows the game's name
+    // until the list is next loaded.
+    CopySource(node, *original, *source);
     node->spare = original->spare;
-    node->areaId = source->areaId;
-    node->sourceNode = original;
-    original->aliases.push_back(node);
-    original->CloneChildrenInto(node);
   }
   return 1;
 }

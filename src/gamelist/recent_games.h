@@ -64,6 +64,9 @@ class RecentGames {
   void ReadFile(const char* path);
   // A game row of the recently-played tree, showing the game's own bitmap.
   GameNode* MakeGameNode(GameListManager& manager, GameTreeRecord& tree, int gameId, const GameRecord& game);
+  // Makes a row a copy of the node showing its game in the tree it was
+  // started from: that node's data and children, registered as its alias.
+  static void CopySource(GameNode* node, GameNode& original, const GameTreeRecord& source);
   // Removes a row and its registration with the node it copies.
   static void RemoveRow(GameNode* node);
   void FreeBitmaps();
