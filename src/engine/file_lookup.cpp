@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/pack_archive.h"
 #include "engine/paths.h"
+#include "wincore/scoped_handle.h"
 
 namespace VRN {
 namespace {
@@ -40,20 +41,6 @@ using FileData = std::unique_ptr<void, FileDataFree>;
 FileData AllocFileData(unsigned long size) {
   return FileData(HeapAlloc(GetProcessHeap(), 0, size));
 }
-
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // The whole file in one read; null when it cannot be read whole. A file of
 // 4 GiB or more is refused: its size does not fit the caller's count.
@@ -235,13 +222,13 @@ void* LoadFile(const char* name, unsigned long* outSize, int localOnly) {
   if (name == nullptr || name[0] == '\0') return nullptr;
 
   char path[PATH_BUFFER_SIZE];
-  ScopedHandle file(ResolveWorkPath(name, path, sizeof path) != nullptr
+  wincore::ScopedHandle file(ResolveWorkPath(name, path, sizeof path) != nullptr
                         ? CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr)
                         : INVALID_HANDLE_VALUE);
-  if (file.get() != INVALID_HANDLE_VALUE) {
+  if (file.IsOpen()) {
     unsigned long size = 0;
-    FileData data = ReadWholeFile(file.get(), size);
+    FileData data = ReadWholeFile(file.Get(), size);
     if (!data) {
       WriteLog(LOG_FILE, "Can't load '%s' from local disk.", name);
       return nullptr;

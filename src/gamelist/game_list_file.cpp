@@ -12,6 +12,7 @@
 #include <new>
 
 #include "gamelist/xml_nesting.h"
+#include "wincore/scoped_handle.h"
 
 namespace {
 
@@ -60,22 +61,6 @@ bool Unpack(const unsigned char* packed, size_t size, Text* text) {
                      text);
 }
 
-// Closes a file handle when it goes.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE Get() const { return handle_; }
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
 bool ReadExactly(HANDLE file, unsigned char* into, DWORD count) {
   DWORD read = 0;
   return ReadFile(file, into, count, &read, nullptr) && read == count;
@@ -85,7 +70,7 @@ bool ReadExactly(HANDLE file, unsigned char* into, DWORD count) {
 // size fits in 32 bits, read whole.
 bool ReadPackedText(const char* path, Text* text) {
   if (path == nullptr || std::strlen(path) >= MAX_PATH_BYTES) return false;
-  FileHandle file(
+  wincore::ScopedHandle file(
       CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsOpen()) return false;
   LARGE_INTEGER fileSize;
