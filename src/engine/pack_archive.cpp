@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include "wincore/scoped_handle.h"
+
 namespace VRN {
 namespace {
 
@@ -56,21 +58,6 @@ long ZCALLBACK SeekMemoryStream(voidpf, voidpf stream, uLong offset, int origin)
 int ZCALLBACK CloseMemoryStream(voidpf, voidpf) { return 0; }
 
 int ZCALLBACK TestMemoryStreamError(voidpf, voidpf) { return 0; }
-
-// A file handle that closes itself.
-class ScopedFile {
- public:
-  explicit ScopedFile(HANDLE handle) : handle_(handle) {}
-  ~ScopedFile() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  ScopedFile(const ScopedFile&) = delete;
-  ScopedFile& operator=(const ScopedFile&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 bool FitsTextBuffer(const char* text) { return text == nullptr || std::strlen(text) < MAX_PATH; }
 
@@ -246,17 +233,17 @@ unsigned long PackArchive::Read(const char* name, void* buffer, unsigned long co
 
 int PackArchive::AddFile(const char* name, const char* sourcePath) {
   if (writer_ == nullptr || sourcePath == nullptr) return 0;
-  ScopedFile file(CreateFileA(sourcePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  wincore::ScopedHandle file(CreateFileA(sourcePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size;
-  if (file.get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.get(), &size) ||
+  if (!file.IsOpen() || !GetFileSizeEx(file.Get(), &size) ||
       size.QuadPart <= 0 || size.QuadPart > 0xFFFFFFFF) {
     return 0;
   }
   const DWORD length = static_cast<DWORD>(size.QuadPart);
   std::unique_ptr<char[]> bytes(new (std::nothrow) char[length]);
   DWORD read = 0;
-  if (!bytes || !ReadFile(file.get(), bytes.get(), length, &read, nullptr) || read != length) {
+  if (!bytes || !ReadFile(file.Get(), bytes.get(), length, &read, nullptr) || read != length) {
     return 0;
   }
   return AddData(name, bytes.get(), length);

@@ -4,36 +4,24 @@
 
 #include <new>
 
+#include "wincore/scoped_handle.h"
+
 namespace VRN {
 namespace {
 
-class ScopedFile {
- public:
-  explicit ScopedFile(HANDLE handle) : handle_(handle) {}
-  ~ScopedFile() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  ScopedFile(const ScopedFile&) = delete;
-  ScopedFile& operator=(const ScopedFile&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 // The whole file followed by a zero byte; false when it cannot be read.
 bool ReadDiskFile(const char* path, std::vector<char>& text) {
-  ScopedFile file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  wincore::ScopedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER length;
-  if (file.get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.get(), &length) ||
+  if (!file.IsOpen() || !GetFileSizeEx(file.Get(), &length) ||
       length.QuadPart >= 0x7FFFFFFF) {
     return false;
   }
   const DWORD wanted = static_cast<DWORD>(length.QuadPart);
   text.assign(wanted + 1, '\0');
   DWORD read = 0;
-  return ReadFile(file.get(), text.data(), wanted, &read, nullptr) && read == wanted;
+  return ReadFile(file.Get(), text.data(), wanted, &read, nullptr) && read == wanted;
 }
 
 }  // namespace
