@@ -16,6 +16,7 @@
 
 #include <tinyxml.h>
 
+#include "gamelist/block_pool.h"
 #include "gamelist/game_node.h"
 #include "gamelist/node_icons.h"
 #include "gamelist/recent_games.h"
@@ -52,7 +53,9 @@ struct HostRecord {
 };
 
 // Content records of one kind by id; the first record with an id stays.
-using ContentTable = std::map<int32_t, std::unique_ptr<ContentRecord>>;
+using ContentTable =
+    std::map<int32_t, std::unique_ptr<ContentRecord>, std::less<int32_t>,
+             gamelist::PoolAllocator<std::pair<const int32_t, std::unique_ptr<ContentRecord>>>>;
 // Web URL records by type; the last record with a type wins.
 using WebUrlTable = std::map<int32_t, WebUrlRecord>;
 

@@ -23,23 +23,49 @@ int32_t Decimal(const char* text) {
   return static_cast<int32_t>(negative ? -value : std::min(value, LIMIT - 1));
 }
 
-// A required numeric attribute; false when it is missing.
-bool Required(const TiXmlElement& element, const char* name, int32_t* value) {
-  const char* text = element.Attribute(name);
-  if (text == nullptr) return false;
-  *value = Decimal(text);
-  return true;
-}
+// The attributes of one element that a reader wants, found in a single
+// pass over the element's attributes (TinyXML refuses an element that
+// names an attribute twice). Looking each one up by name walked the list
+// again for every name, with a library call per comparison, and was the
+// larger part of reading a large list.
+template <size_t N>
+class Attributes {
+ public:
+  Attributes(const TiXmlElement& element, const char* const (&names)[N]) {
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next()) {
+      const char* name = attribute->Name();
+      for (size_t i = 0; i < N; ++i) {
+        if (SameName(name, names[i])) {
+          values_[i] = attribute->Value();
+          break;
+        }
+      }
+    }
+  }
 
-int32_t Optional(const TiXmlElement& element, const char* name, int32_t absent) {
-  const char* text = element.Attribute(name);
-  return text != nullptr ? Decimal(text) : absent;
-}
+  // A required numeric attribute; false when it is missing.
+  bool Required(size_t field, int32_t* value) const {
+    if (values_[field] == nullptr) return false;
+    *value = Decimal(values_[field]);
+    return true;
+  }
 
-// A text attribute; empty when missing.
-RefString Text(const TiXmlElement& element, const char* name) {
-  return RefString(element.Attribute(name));
-}
+  int32_t Optional(size_t field, int32_t absent) const {
+    return values_[field] != nullptr ? Decimal(values_[field]) : absent;
+  }
+
+  // A text attribute; empty when missing.
+  RefString Text(size_t field) const { return RefString(values_[field]); }
+
+ private:
+  static bool SameName(const char* a, const char* b) {
+    while (*a == *b && *a != '\0') ++a, ++b;
+    return *a == *b;
+  }
+
+  const char* values_[N] = {};
+};
 
 // Visits the child elements of a record or node list in order, stopping at
 // the first child that is not an element (a comment, say).
@@ -65,18 +91,22 @@ std::unique_ptr<GameNode> MakeRoot(GameTreeRecord* tree, const GameListManager& 
 void ReadNodes(const TiXmlElement& element, GameNode& parent, const GameListManager& manager,
                int depth) {
   if (depth > MAX_NODE_DEPTH) return;
+  enum { ID, KIND, CONTENT_ID, EXPAND, URL, NODE_NAME, HAS_SUB_TREE, FIELDS };
+  static constexpr const char* NAMES[FIELDS] = {
+      "id", "nodetypeid", "contentid", "expand", "url", "nodename", "havesubtree"};
   ForEachListElement(element, [&](const TiXmlElement& nodeElement) {
+    const Attributes<FIELDS> attributes(nodeElement, NAMES);
     int32_t id = 0;
     int32_t kind = 0;
-    if (!Required(nodeElement, "id", &id) || !Required(nodeElement, "nodetypeid", &kind)) return;
+    if (!attributes.Required(ID, &id) || !attributes.Required(KIND, &kind)) return;
     auto node = std::make_unique<GameNode>(parent.owner, &parent);
     node->id = id;
     node->kind = kind;
-    node->contentId = Optional(nodeElement, "contentid", node->contentId);
-    node->expand = Optional(nodeElement, "expand", node->expand);
-    node->url = Text(nodeElement, "url");
-    node->nodeName = Text(nodeElement, "nodename");
-    node->hasSubTree = Optional(nodeElement, "havesubtree", node->hasSubTree);
+    node->contentId = attributes.Optional(CONTENT_ID, node->contentId);
+    node->expand = attributes.Optional(EXPAND, node->expand);
+    node->url = attributes.Text(URL);
+    node->nodeName = attributes.Text(NODE_NAME);
+    node->hasSubTree = attributes.Optional(HAS_SUB_TREE, node->hasSubTree);
     if (kind == NODE_GAME || kind == NODE_ROOM) {
       node->content = manager.FindContent(kind, node->contentId);
     }
@@ -89,88 +119,127 @@ void ReadNodes(const TiXmlElement& element, GameNode& parent, const GameListMana
 }  // namespace
 
 void ReadWebUrls(const TiXmlElement& section, WebUrlTable& table) {
+  enum { ID, TYPE, URL, CONFIG, FIELDS };
+  static constexpr const char* NAMES[FIELDS] = {"id", "type", "url", "config"};
   ForEachListElement(section, [&](const TiXmlElement& element) {
+    const Attributes<FIELDS> attributes(element, NAMES);
     WebUrlRecord record;
-    if (!Required(element, "id", &record.id) || !Required(element, "type", &record.type)) return;
-    record.url = Text(element, "url");
-    record.config = Text(element, "config");
+    if (!attributes.Required(ID, &record.id) || !attributes.Required(TYPE, &record.type)) return;
+    record.url = attributes.Text(URL);
+    record.config = attributes.Text(CONFIG);
     table[record.type] = record;
   });
 }
 
 void ReadDownloadCenters(const TiXmlElement& section, std::vector<DownloadCenterRecord>& centers) {
+  enum { ID, NET_TYPE, KEYWORD, DIR, FIELDS };
+  static constexpr const char* NAMES[FIELDS] = {"id", "nettype", "keyword", "dir"};
   ForEachListElement(section, [&](const TiXmlElement& element) {
+    const Attributes<FIELDS> attributes(element, NAMES);
     DownloadCenterRecord record;
-    if (!Required(element, "id", &record.id) || !Required(element, "nettype", &record.nettype)) {
+    if (!attributes.Required(ID, &record.id) || !attributes.Required(NET_TYPE, &record.nettype)) {
       return;
     }
-    record.keyword = Text(element, "keyword");
-    record.dir = Text(element, "dir");
+    record.keyword = attributes.Text(KEYWORD);
+    record.dir = attributes.Text(DIR);
     centers.push_back(record);
   });
 }
 
 void ReadOnlineCenters(const TiXmlElement& section, std::vector<OnlineCenterRecord>& centers) {
+  enum { ID, NET_TYPE, URL, FIELDS };
+  static constexpr const char* NAMES[FIELDS] = {"id", "nettype", "url"};
   ForEachListElement(section, [&](const TiXmlElement& element) {
+    const Attributes<FIELDS> attributes(element, NAMES);
     OnlineCenterRecord record;
-    if (!Required(element, "id", &record.id) || !Required(element, "nettype", &record.nettype)) {
+    if (!attributes.Required(ID, &record.id) || !attributes.Required(NET_TYPE, &record.nettype)) {
       return;
     }
-    record.url = Text(element, "url");
+    record.url = attributes.Text(URL);
     centers.push_back(record);
   });
 }
 
 void ReadGames(const TiXmlElement& section, ContentTable& games) {
+  enum { ID, KEYWORD, NAME, URL, COMROOM, CONFIG, MD5, NODE_NAME, FIELDS };
+  static constexpr const char* NAMES[FIELDS] = {"id",     "keyword", "name", "url",
+                                                "comroom", "config", "md5",  "nodename"};
   ForEachListElement(section, [&](const TiXmlElement& element) {
+    const Attributes<FIELDS> attributes(element, NAMES);
     int32_t id = 0;
-    if (!Required(element, "id", &id) || games.count(id) != 0) return;
+    if (!attributes.Required(ID, &id)) return;
+    const auto place = games.lower_bound(id);
+    if (place != games.end() && place->first == id) return;
     auto game = std::make_unique<GameRecord>();
     game->id = id;
-    game->keyword = Text(element, "keyword");
-    game->name = Text(element, "name");
-    game->url = Text(element, "url");
-    game->comroom = Text(element, "comroom");
-    game->config = Text(element, "config");
-    game->md5 = Text(element, "md5");
-    game->nodeName = Text(element, "nodename");
-    games.emplace(id, std::move(game));
+    game->keyword = attributes.Text(KEYWORD);
+    game->name = attributes.Text(NAME);
+    game->url = attributes.Text(URL);
+    game->comroom = attributes.Text(COMROOM);
+    game->config = attributes.Text(CONFIG);
+    game->md5 = attributes.Text(MD5);
+    game->nodeName = attributes.Text(NODE_NAME);
+    games.emplace_hint(place, id, std::move(game));
   });
 }
 
 void ReadGameRooms(const TiXmlElement& section, ContentTable& rooms) {
+  enum {
+    ID,
+    PORT,
+    MAX_PLAYERS,
+    TABLE_COUNT,
+    TABLE_CHAIR_COUNT,
+    TABLE_STYLE,
+    PLAY_TYPE,
+    SERVER_ID,
+    NAME,
+    IP,
+    ROOM_MODE_RULE,
+    NODE_NAME,
+    FIELDS
+  };
+  static constexpr const char* NAMES[FIELDS] = {
+      "id",         "port",     "maxplayers", "tablecnt", "tablechaircnt", "tablestyle",
+      "playtype",   "svrid",    "name",       "ip",       "roommoderule",  "nodename"};
   ForEachListElement(section, [&](const TiXmlElement& element) {
+    const Attributes<FIELDS> attributes(element, NAMES);
+    int32_t id = 0;
+    if (!attributes.Required(ID, &id)) return;
+    const auto place = rooms.lower_bound(id);
+    if (place != rooms.end() && place->first == id) return;
     auto room = std::make_unique<RoomRecord>();
-    if (!Required(element, "id", &room->id) || rooms.count(room->id) != 0) return;
-    if (!Required(element, "port", &room->port) ||
-        !Required(element, "maxplayers", &room->maxPlayers) ||
-        !Required(element, "tablecnt", &room->tableCount) ||
-        !Required(element, "tablechaircnt", &room->tableChairCount) ||
-        !Required(element, "tablestyle", &room->tableStyle) ||
-        !Required(element, "playtype", &room->playType)) {
+    room->id = id;
+    if (!attributes.Required(PORT, &room->port) ||
+        !attributes.Required(MAX_PLAYERS, &room->maxPlayers) ||
+        !attributes.Required(TABLE_COUNT, &room->tableCount) ||
+        !attributes.Required(TABLE_CHAIR_COUNT, &room->tableChairCount) ||
+        !attributes.Required(TABLE_STYLE, &room->tableStyle) ||
+        !attributes.Required(PLAY_TYPE, &room->playType)) {
       return;
     }
     room->playTypeCopy = room->playType;
-    room->serverId = Optional(element, "svrid", 0);
-    room->name = Text(element, "name");
-    room->ip = Text(element, "ip");
-    room->roomModeRule = Text(element, "roommoderule");
-    room->nodeName = Text(element, "nodename");
-    const int32_t id = room->id;
-    rooms.emplace(id, std::move(room));
+    room->serverId = attributes.Optional(SERVER_ID, 0);
+    room->name = attributes.Text(NAME);
+    room->ip = attributes.Text(IP);
+    room->roomModeRule = attributes.Text(ROOM_MODE_RULE);
+    room->nodeName = attributes.Text(NODE_NAME);
+    rooms.emplace_hint(place, id, std::move(room));
   });
 }
 
 void ReadGameTrees(const TiXmlElement& section, GameListManager& manager) {
+  enum { ID, KIND, NODE_NAME, CONTENT_ID, FIELDS };
+  static constexpr const char* NAMES[FIELDS] = {"id", "nodetypeid", "nodename", "contentid"};
   for (const TiXmlElement* element = section.FirstChildElement(); element != nullptr;
        element = element->NextSiblingElement()) {
+    const Attributes<FIELDS> attributes(*element, NAMES);
     auto tree = std::make_unique<GameTreeRecord>(&manager);
-    if (!Required(*element, "id", &tree->id) ||
-        !Required(*element, "nodetypeid", &tree->rootKind)) {
+    if (!attributes.Required(ID, &tree->id) || !attributes.Required(KIND, &tree->rootKind)) {
       continue;
     }
-    tree->name = Text(*element, "nodename");
-    tree->contentId = Optional(*element, "contentid", 0);
+    tree->name = attributes.Text(NODE_NAME);
+    tree->contentId = attributes.Optional(CONTENT_ID, 0);
     tree->areaId = 1;
     tree->root = MakeRoot(tree.get(), manager).release();
     // All category trees share the empty key: a later one is dropped here

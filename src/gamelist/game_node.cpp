@@ -82,7 +82,9 @@ GL_LAYOUT(RoomRecord, roomModeRule, 72, 104);
 #undef GL_LAYOUT
 #pragma GCC diagnostic pop
 
-static_assert(sizeof(std::vector<GameNode*>) == 3 * sizeof(void*), "a vector is three pointers");
+static_assert(sizeof(GameNode::children) == 3 * sizeof(void*) &&
+                  sizeof(GameNode::aliases) == 3 * sizeof(void*),
+              "a vector is three pointers");
 static_assert(sizeof(GameNode) == (sizeof(void*) == 4 ? 116 : 176), "GameNode size");
 static_assert(sizeof(GameTreeRecord) == (sizeof(void*) == 4 ? 40 : 64), "GameTreeRecord size");
 static_assert(sizeof(void*) == 8 || sizeof(GameRecord) == GAME_RECORD_SIZE, "GameRecord size");

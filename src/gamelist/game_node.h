@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "gamelist/block_pool.h"
 #include "gamelist/ref_string.h"
 
 class GameListManager;
@@ -34,7 +35,7 @@ constexpr int ROOM_RECORD_SIZE = 76;
 constexpr const char* PLAIN_NODE_LABEL = "普通树结点";
 
 // The data of a game or a room, shared by every node that shows it.
-class ContentRecord {
+class ContentRecord : public gamelist::PoolAllocated {
  public:
   ContentRecord(const ContentRecord&) = delete;
   ContentRecord& operator=(const ContentRecord&) = delete;
@@ -82,7 +83,7 @@ class RoomRecord : public ContentRecord {
 };
 
 // One row of the game list. A node owns its children.
-class GameNode {
+class GameNode : public gamelist::PoolAllocated {
  public:
   GameNode(GameTreeRecord* owner, GameNode* parent);
   GameNode(const GameNode&) = delete;
@@ -136,7 +137,7 @@ class GameNode {
   int32_t badge = 0;  // written by the host only
   GameNode* parent;
   GameNode* sourceNode = nullptr;   // recent-game entries: the node they copy
-  std::vector<GameNode*> children;  // owned, in display order
+  std::vector<GameNode*, gamelist::PoolAllocator<GameNode*>> children;  // owned, in display order
   std::vector<GameNode*> aliases;   // recent-game entries copying this node; not owned
 
  private:

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "gamelist/block_pool.h"
+
 namespace {
 
 // The empty text's block: header and the terminating zero, never freed.
@@ -24,7 +26,7 @@ RefString::RefString(const char* text) : RefString(text, text != nullptr ? std::
 RefString::RefString(const char* text, size_t length) : RefString() {
   if (length == 0) return;
   // The data model belongs to the UI thread, so the count needs no lock.
-  auto* header = static_cast<Header*>(::operator new(sizeof(Header) + length + 1));
+  auto* header = static_cast<Header*>(gamelist::PoolAllocate(BlockSize(length)));
   header->length = static_cast<int32_t>(length);
   header->refs = 1;
   chars_ = reinterpret_cast<char*>(header + 1);
@@ -50,6 +52,6 @@ RefString::~RefString() { Release(); }
 
 void RefString::Release() noexcept {
   Header* header = HeaderOf(chars_);
-  if (header->refs > 0 && --header->refs == 0) ::operator delete(header);
+  if (header->refs > 0 && --header->refs == 0) gamelist::PoolFree(header, BlockSize(header->length));
   chars_ = &g_empty.zero;
 }

@@ -34,6 +34,8 @@ class RefString {
   static Header* HeaderOf(const char* chars) {
     return reinterpret_cast<Header*>(const_cast<char*>(chars)) - 1;
   }
+  // Header, characters and the terminating zero.
+  static size_t BlockSize(size_t length) { return sizeof(Header) + length + 1; }
   void Release() noexcept;
 
   char* chars_;

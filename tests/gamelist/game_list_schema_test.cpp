@@ -153,6 +153,10 @@ const SchemaCase kSchemaCases[] = {
      MainTreeXml("<n id='5' nodetypeid='5' contentid='9' expand='1' url='http://x/?a=1'"
                  " nodename='官网' havesubtree='1'/>"),
      Node, 5, "5|5|9|1|http://x/?a=1|官网|1|none|-1|1|owned"},
+    {"node attributes in any order, names matched whole",
+     MainTreeXml("<n nodename='官网' idx='7' havesubtree='1' node='x' nodetypeid='5' ID='9'"
+                 " id='5' urls='no'/>"),
+     Node, 5, "5|5|0|0||官网|1|none|-1|1|owned"},
     {"absent optional node attributes", MainTreeXml("<n id='5' nodetypeid='6'/>"), Node, 5,
      "5|6|0|0|||0|none|-1|1|owned"},
     {"numbers read like atoi",
@@ -183,6 +187,9 @@ const SchemaCase kSchemaCases[] = {
      " tablecnt='50' tablechaircnt='4' tablestyle='2' playtype='3' svrid='12'"
      " roommoderule='rule' nodename='n' keyword='ignored'/></GameRooms>",
      Room, 200, "200|新手房|10.0.0.1|8000|300|50|4|2|3|3|12|rule|n||0||76|7"},
+    {"record attributes in any order, names matched whole",
+     "<Games><g names='no' md5='m' name='A' ids='3' keywords='no' id='100' key='no'/></Games>",
+     Game, 100, "100||A||||m||64|4"},
     {"room without svrid", kRoom200, Room, 200, "200|新手房||1|2|3|4|5|6|6|0||||0||76|7"},
     {"first game with an id stays",
      "<Games><g id='1' name='A'/><g id='1' name='B' keyword='k'/></Games>", Game, 1,
