@@ -11,7 +11,6 @@
 #include <memory>
 #include <new>
 
-#include "gamelist/xml_nesting.h"
 #include "wincore/scoped_handle.h"
 
 namespace {
@@ -133,7 +132,6 @@ bool UnpackGameList(std::string_view packed, std::string* text) {
 bool ReadPackedFile(TiXmlDocument& document, const char* path) {
   Text text;
   if (!ReadPackedText(path, &text)) return false;
-  if (!XmlNestingWithin(text.bytes.get(), MAX_XML_DEPTH)) return false;
   document.Parse(text.bytes.get());
   return !document.Error();
 }

@@ -4,11 +4,11 @@
 // nothing to the reader.
 #pragma once
 
+#include <tinyxml.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-class TiXmlDocument;
 
 constexpr size_t PACKED_HEADER_SIZE = 288;
 constexpr size_t PACKED_LENGTH_OFFSET = 20;
@@ -17,11 +17,12 @@ constexpr size_t PACKED_LENGTH_OFFSET = 20;
 // bits. A header claiming more than this times the body is a lie.
 constexpr unsigned MAX_INFLATE_RATIO = 1032;
 
-// Element nesting deeper than this refuses a text before it is parsed:
-// the XML library recurses once per level while parsing, copying and
-// freeing a document (some 370 bytes of stack a level on x86_64), so a
-// hostile list could exhaust the stack. The readers use 259 levels.
-constexpr int MAX_XML_DEPTH = 512;
+// Element nesting deeper than this is a parse error of our TinyXML build
+// (TIXML_ERROR_NESTING_TOO_DEEP): the library recurses once per level while
+// parsing, copying and freeing a document (some 370 bytes of stack a level
+// on x86_64), so a hostile list could exhaust the stack. The readers use
+// 259 levels.
+constexpr int MAX_XML_DEPTH = TIXML_MAX_ELEMENT_DEPTH;
 
 // The bytes of a packed file holding text: the header with the text's
 // length at offset 20 and every other byte zero, then the zlib stream.
@@ -36,6 +37,6 @@ bool UnpackGameList(std::string_view packed, std::string* text);
 
 // Reads the packed file at `path` (a full path shorter than 260 bytes) and
 // parses its text into `document`. True only when the text parsed without
-// error; a file that cannot be read or unpacked, or whose text nests too
-// deep, leaves the document as it was.
+// error (nesting deeper than MAX_XML_DEPTH is one); a file that cannot be
+// read or unpacked leaves the document as it was.
 bool ReadPackedFile(TiXmlDocument& document, const char* path);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "deep_xml.h"
 #include "temp_dir.h"
 #include "test_documents.h"
 
@@ -195,15 +196,16 @@ TEST_F(ReadPackedFileTest, TextsThatDoNotParse) {
   EXPECT_EQ("(none)", ReadRoot("<?xml version=\"1.0\"?><!-- nothing -->"));
 }
 
-// Nesting is refused before the parser, which recurses once per level,
-// sees it; a million levels would overflow the stack inside the parser.
+// The parser recurses once per level; past the bound it stops with its
+// own error instead of overflowing the stack on a million levels.
 TEST_F(ReadPackedFileTest, RefusesDeepNesting) {
   EXPECT_EQ("a", ReadRoot(Nested(MAX_XML_DEPTH)));
-  EXPECT_EQ("", ReadRoot(Nested(MAX_XML_DEPTH + 1)));
-  std::string opens;
-  opens.reserve(3000000);
-  for (int i = 0; i < 1000000; ++i) opens += "<a>";
-  EXPECT_EQ("", ReadRoot(opens));
+  for (const std::string& text : {Nested(MAX_XML_DEPTH + 1), DeeplyNestedXml("")}) {
+    const std::string path = dir_.Write("deep.zip", Packed(text));
+    TiXmlDocument document;
+    EXPECT_FALSE(ReadPackedFile(document, path.c_str()));
+    EXPECT_EQ(TiXmlBase::TIXML_ERROR_NESTING_TOO_DEEP, document.ErrorId());
+  }
 }
 
 TEST_F(ReadPackedFileTest, MissingOrLockedFile) {

@@ -331,10 +331,11 @@ TEST(GameListSchemaTest, ParsingAgainAddsUnderTheSameRules) {
   EXPECT_EQ(nullptr, manager.FindTreeById(2));
 }
 
-// A chain of node elements nested far deeper than the readers go: the
-// chain stops at MAX_NODE_DEPTH nodes below the root.
+// A chain of node elements nested deeper than the readers go, though not as
+// deep as the parser refuses: the chain stops at MAX_NODE_DEPTH nodes below
+// the root.
 TEST(GameListSchemaTest, NodesBelowTheDepthBoundAreIgnored) {
-  const int levels = 5000;
+  const int levels = 400;
   std::string nodes;
   for (int level = 1; level <= levels; ++level) {
     nodes += "<n id='" + std::to_string(level) + "' nodetypeid='3'>";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "deep_xml.h"
 #include "engine/paths.h"
 #include "gamelist/game_list_manager.h"
 #include "temp_dir.h"
@@ -114,10 +115,11 @@ TEST_F(RecentGamesTest, ReadingStopsAtAGameWithoutTreeId) {
 TEST_F(RecentGamesTest, UnreadableFileKeepsTheListAndThePath) {
   std::string path = WriteFavorites({GameXml(1, 100, 0)});
   recent_.Load(manager_, path.c_str());
-  for (const char* broken : {"", "<Favorites><Game id='1'", "not xml"}) {
+  for (const std::string& broken : {std::string(""), std::string("<Favorites><Game id='1'"),
+                                    std::string("not xml"), DeeplyNestedXml("<Favorites>")}) {
     dir_.Write("broken.xml", broken);
     recent_.Load(manager_, dir_.File("broken.xml").c_str());
-    EXPECT_EQ(std::vector<int>{1}, Ids(recent_)) << broken;
+    EXPECT_EQ(std::vector<int>{1}, Ids(recent_)) << broken.substr(0, 30);
     EXPECT_EQ(dir_.File("broken.xml"), recent_.Path());
   }
   // Loading again before a clear rebuilds the rows rather than doubling them.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "deep_xml.h"
 #include "engine/paths.h"
 #include "temp_dir.h"
 
@@ -53,6 +54,13 @@ TEST_F(AreaConfigTest, LoadTable) {
     EXPECT_EQ(c.result, config.Load(path.c_str())) << c.name;
     EXPECT_EQ(c.areaId, config.AreaId()) << c.name;
   }
+}
+
+TEST_F(AreaConfigTest, DeeplyNestedFileIsRefused) {
+  AreaConfig& config = Primed(99);
+  std::string path = temp_.Write("AppConfig.xml", DeeplyNestedXml("<c areaid=\"12\">"));
+  EXPECT_EQ(0, config.Load(path.c_str()));
+  EXPECT_EQ(99, config.AreaId());
 }
 
 TEST_F(AreaConfigTest, NothingLoadedMeansAreaZero) {

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "deep_xml.h"
 #include "gdi_count.h"
 #include "png_fixture.h"
 #include "temp_dir.h"
@@ -209,6 +210,8 @@ TEST_F(SkinImageRegistryTest, UnreadableAtlasesAddNothing) {
       {"no root element", "<?xml version=\"1.0\"?><!-- nothing -->"},
       {"root without children", "<Atlas Imagefile=\"tree.png\" Name=\"T\" RelativePath=\"1\"/>"},
   };
+  const std::string deep = DeeplyNestedXml(
+      "<Atlas Imagefile=\"tree.png\" Name=\"T\" RelativePath=\"1\"><I Name=\"A\"/>");
   for (const BadAtlasCase& c : cases) {
     std::string path = temp_.File("bad.xml");
     DeleteFileA(path.c_str());
@@ -216,6 +219,8 @@ TEST_F(SkinImageRegistryTest, UnreadableAtlasesAddNothing) {
     EXPECT_EQ(0, registry_.LoadAtlas(path.c_str())) << c.name;
     EXPECT_EQ(nullptr, registry_.FindImage("T.A")) << c.name;
   }
+  EXPECT_EQ(0, registry_.LoadAtlas(temp_.Write("deep.xml", deep).c_str()));
+  EXPECT_EQ(nullptr, registry_.FindImage("T.A"));
   EXPECT_EQ(0, registry_.LoadAtlas(nullptr));
 }
 

@@ -440,6 +440,24 @@ TEST_F(GamelistToolTest, CheckReportsNodesNestedBeyondTheReadersReach) {
             run.out);
 }
 
+// TinyXML recurses once per element level; the build bounds it, and the
+// tool says where the bound was passed.
+TEST_F(GamelistToolTest, TextsNestedBeyondTheParsersBoundAreRefused) {
+  std::string nodes;
+  for (int depth = 1; depth <= 600; ++depth) nodes += "<N>\n";
+  for (int depth = 1; depth <= 600; ++depth) nodes += "</N>";
+  // L, GameTrees and T on line 2, so the 513th element is N 510 on line 512.
+  Write("list.zip", Packed(GbkList("<L><GameTrees><T>\n" + nodes + "</T></GameTrees></L>")));
+  for (const char* verb : {"show", "check"}) {
+    const ToolRun run = Run({verb, "list.zip"});
+    EXPECT_EQ(2, run.status) << verb;
+    EXPECT_EQ("gamelist: list.zip: line 512: the panel refuses the text: elements nest deeper "
+              "than 512 levels\n",
+              run.err)
+        << verb;
+  }
+}
+
 size_t Count(const std::string& text, const std::string& what) {
   size_t count = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;

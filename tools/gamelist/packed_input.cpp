@@ -58,14 +58,17 @@ bool ReadPackedDocument(const std::string& path, TiXmlDocument* document, std::s
     return false;
   }
   if (ReadPackedFile(*document, path.c_str())) return true;
-  if (document->Error()) {
+  if (document->ErrorId() == TiXmlBase::TIXML_ERROR_NESTING_TOO_DEEP) {
+    *error = FileLabel(path) + "line " + std::to_string(document->ErrorRow()) +
+             ": the panel refuses the text: elements nest deeper than " +
+             std::to_string(MAX_XML_DEPTH) + " levels";
+  } else if (document->Error()) {
     *error = FileLabel(path) + "line " + std::to_string(document->ErrorRow()) +
              ": not well-formed XML: " + document->ErrorDesc();
     const std::string cause = Utf8ReadingCause(text);
     if (!cause.empty()) *error += " (" + cause + ": the panel reads the GBK text as UTF-8)";
   } else {
-    *error = FileLabel(path) + "the panel refuses the text: elements nest deeper than " +
-             std::to_string(MAX_XML_DEPTH) + " levels";
+    *error = FileLabel(path) + "the file changed while it was read";
   }
   return false;
 }
