@@ -145,8 +145,12 @@ TEST_F(ManagerHostTest, PickDownloadCenter) {
       {"unknown network: any", 7, {"dl-a", "dl-b", "dl-c"}},
   };
   for (const Case& c : cases) {
+    // One pick per tick, each with a new seed, until every allowed centre
+    // came up. Counted in ticks, not calls: under load Wine's tick count
+    // can stand still for a while.
     std::set<std::string> seen;
-    for (int i = 0; i < 200; ++i) {
+    const DWORD start = GetTickCount();
+    for (int ticks = 0; ticks < 300 && seen.size() < c.allowed.size(); ++ticks) {
       char buffer[16];
       std::memset(buffer, 'x', sizeof buffer);
       int length = manager.PickDownloadCenter(c.nettype, buffer, sizeof buffer);
@@ -154,9 +158,10 @@ TEST_F(ManagerHostTest, PickDownloadCenter) {
       ASSERT_EQ(1u, c.allowed.count(buffer)) << c.name << " picked " << buffer;
       EXPECT_EQ('\0', buffer[15]) << "zero-padded";
       seen.insert(buffer);
-      Sleep(i % 3 == 0 ? 1 : 0);
+      const DWORD tick = GetTickCount();
+      while (GetTickCount() == tick && GetTickCount() - start < 20000) Sleep(1);
     }
-    EXPECT_GT(seen.size(), 1u) << c.name;
+    EXPECT_EQ(c.allowed, seen) << c.name;
   }
 
   // A buffer exactly as long as the text is filled without a terminator.
