@@ -1,10 +1,9 @@
 // Times loading a packed game list of 1,000, 10,000 and 100,000 tree nodes:
 // (a) inflating the body alone, (b) inflating and parsing it with TinyXML
 // alone (freeing the document included, as the loader frees its own),
-// (c) LoadGameList on the file, which adds reading the file, the nesting
-// check, the section readers and the default icons. (a) and (b) start from
-// the packed bytes in memory. Each figure is the best of several runs: the
-// machine is shared.
+// (c) LoadGameList on the file, which adds reading the file, the section
+// readers and the default icons. (a) and (b) start from the packed bytes in
+// memory. Each figure is the best of several runs: the machine is shared.
 #include <windows.h>
 
 #include <tinyxml.h>
