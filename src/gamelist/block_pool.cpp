@@ -5,7 +5,7 @@
 namespace gamelist {
 namespace {
 
-constexpr size_t GRAIN = 8;  // every type of the data model aligns to 8 or less
+constexpr size_t GRAIN = POOL_ALIGNMENT;
 constexpr size_t LARGEST_POOLED = 256;
 constexpr size_t CLASS_COUNT = LARGEST_POOLED / GRAIN;
 constexpr size_t CHUNK_BYTES = 64 * 1024;

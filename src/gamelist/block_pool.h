@@ -14,8 +14,11 @@
 
 namespace gamelist {
 
-// A block of at least `size` bytes, aligned for any of the data model's
-// types; throws std::bad_alloc when memory runs out.
+// Blocks are aligned to this; no type of the data model needs more.
+constexpr size_t POOL_ALIGNMENT = 8;
+
+// A block of at least `size` bytes, aligned to POOL_ALIGNMENT; throws
+// std::bad_alloc when memory runs out.
 void* PoolAllocate(size_t size);
 // Gives back a block from PoolAllocate; `size` is the size asked for.
 void PoolFree(void* block, size_t size) noexcept;
@@ -33,6 +36,7 @@ struct PoolAllocated {
 // The pool as a standard allocator, for containers of the data model.
 template <typename T>
 struct PoolAllocator {
+  static_assert(alignof(T) <= POOL_ALIGNMENT, "pool blocks are not aligned for this type");
   using value_type = T;
 
   PoolAllocator() = default;

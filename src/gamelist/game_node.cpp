@@ -82,6 +82,10 @@ GL_LAYOUT(RoomRecord, roomModeRule, 72, 104);
 #undef GL_LAYOUT
 #pragma GCC diagnostic pop
 
+static_assert(alignof(GameNode) <= gamelist::POOL_ALIGNMENT &&
+                  alignof(GameRecord) <= gamelist::POOL_ALIGNMENT &&
+                  alignof(RoomRecord) <= gamelist::POOL_ALIGNMENT,
+              "rows and records come from the block pool");
 static_assert(sizeof(GameNode::children) == 3 * sizeof(void*) &&
                   sizeof(GameNode::aliases) == 3 * sizeof(void*),
               "a vector is three pointers");
