@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "deep_xml.h"
 #include "engine/xml_parser.h"
 #include "resource_fixtures.h"
 #include "temp_dir.h"
@@ -168,6 +169,28 @@ TEST_F(AnimationScriptTest, ScriptsThatDoNotParseNameTheirSource) {
   EXPECT_EQ("RESNAME: Default.Anim FILENAME: MEMORY", lines[1]);
   EXPECT_EQ("Can't load animate script! #cannot open file " + missing + ".", lines[2]);
   EXPECT_EQ("RESNAME: Default.Anim FILENAME: " + missing, lines[3]);
+}
+
+// rapidxml parses one call deeper per element level; the build bounds it so
+// a hostile script or resource list is refused instead of overflowing the
+// stack.
+TEST_F(AnimationScriptTest, ParserRefusesElementsNestedPastItsBound) {
+  const auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    return text;
+  };
+  std::string text = nested(RAPIDXML_MAX_ELEMENT_DEPTH);
+  EXPECT_TRUE(parser_.ParseMemory(text.data(), text.size())) << parser_.ErrorText();
+  text = nested(RAPIDXML_MAX_ELEMENT_DEPTH + 1);
+  EXPECT_FALSE(parser_.ParseMemory(text.data(), text.size()));
+  EXPECT_THAT(parser_.ErrorText(), StartsWith("elements nest too deeply"));
+
+  EXPECT_EQ(nullptr, Load(DeeplyNestedXml("<animation><aniframe/>")));
+  const Lines lines = log_.Lines();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_THAT(lines[0], StartsWith("Can't load animate script! #elements nest too deeply"));
 }
 
 }  // namespace

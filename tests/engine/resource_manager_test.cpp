@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "deep_xml.h"
 #include "engine/file_lookup.h"
 #include "engine/pack_archive.h"
 #include "engine/paths.h"
@@ -287,6 +288,15 @@ TEST_F(ResourceManagerTest, ListsThatCannotBeReadAreLogged) {
   EXPECT_EQ("Can't load resource list! #cannot open file " + missing + ".", lines[2]);
   EXPECT_EQ("FILENAME: " + missing, lines[3]);
   EXPECT_EQ("XML Loading document parser failure![resources note error]", lines[4]);
+}
+
+TEST_F(ResourceManagerTest, ListNestedTooDeeplyIsRefused) {
+  EXPECT_EQ(0, LoadList(DeeplyNestedXml("<resources><texture filename=\"a.png\" resname=\"A\"/>"),
+                        LAZY));
+  EXPECT_EQ(0, manager_->HasResource(VRN::RES_TEXTURE, "_GLOBAL.A"));
+  const Lines lines = log_.Lines();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_THAT(lines[0], StartsWith("Can't load resource list! #elements nest too deeply"));
 }
 
 // ---- Objects by type
