@@ -1,6 +1,6 @@
 #include "gamelist/block_pool.h"
 
-#include <cstdint>
+#include <cstddef>
 
 namespace gamelist {
 namespace {
