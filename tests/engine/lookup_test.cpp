@@ -10,8 +10,8 @@
 
 #include "engine/engine_file.h"
 #include "engine/file_lookup.h"
-#include "engine/log.h"
 #include "engine/paths.h"
+#include "log_capture.h"
 #include "temp_dir.h"
 
 namespace {
@@ -81,55 +81,22 @@ std::string LoadPacked(const char* name, const char* packPath = nullptr) {
   return Take(buffer, size).bytes;
 }
 
-std::string ModuleDirectory() {
-  char name[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, name, sizeof name);
-  *(std::strrchr(name, '\\') + 1) = '\0';
-  return name;
-}
-
 // Every test runs with the engine log open in the program's directory, the
 // working directory in a fresh temporary folder, and no attached packs.
 class LookupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RestartLog();
-    ASSERT_EQ(1, VRN::SetWorkDir(dir_.Path().c_str()));
-  }
+  void SetUp() override { ASSERT_EQ(1, VRN::SetWorkDir(dir_.Path().c_str())); }
 
   void TearDown() override {
     VRN::DetachAllPacks();
     VRN::FindWorkFile(nullptr);
-    VRN::CloseEngineLog();
-    DeleteFileA(LogPath().c_str());
     VRN::SetWorkDir("");
-  }
-
-  // Starts an empty log.
-  static void RestartLog() {
-    VRN::CloseEngineLog();
-    DeleteFileA(LogPath().c_str());
-    ASSERT_EQ(1, VRN::OpenEngineLog(nullptr, kLogName));
-  }
-
-  static std::string LogPath() { return ModuleDirectory() + kLogName + "~0.log"; }
-
-  // The texts of the lines logged so far, without their time stamps.
-  static std::vector<std::string> Logged() {
-    const std::string bytes = ReadFileBytes(LogPath());
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      const std::string line = bytes.substr(start, end - start);
-      const bool stamped = line.size() >= 22 && line[0] == '[' && line.compare(20, 2, "] ") == 0;
-      lines.push_back(stamped ? line.substr(22) : "<no time stamp> " + line);
-    }
-    return lines;
   }
 
   // The path a pack of this name is kept under: absolute and upper-cased.
   std::string Key(const std::string& name) const { return Upper(dir_.File(name)); }
 
+  EngineLogCapture log_{kLogName};
   TempDir dir_;
 };
 
@@ -185,7 +152,7 @@ TEST_F(LookupTest, LooseFileComesBeforePackEntry) {
   EXPECT_EQ("loose", Load("skins/a.png"));
   EXPECT_EQ("only packed", Load("b.png"));
   EXPECT_EQ("packed", LoadPacked("skins/a.png"));
-  EXPECT_EQ(Lines{}, Logged());
+  EXPECT_EQ(Lines{}, log_.Lines());
 }
 
 TEST_F(LookupTest, EmptyFileIsABufferOfSizeZero) {
@@ -199,7 +166,7 @@ TEST_F(LookupTest, EmptyFileIsABufferOfSizeZero) {
     EXPECT_EQ(0u, size) << name;
     VRN::FreeFileData(buffer);
   }
-  EXPECT_EQ(Lines{}, Logged());
+  EXPECT_EQ(Lines{}, log_.Lines());
 }
 
 TEST_F(LookupTest, LoadedBufferHoldsTheWholeFile) {
@@ -225,7 +192,7 @@ TEST_F(LookupTest, MissingOrEmptyNameGivesNothingSilently) {
     EXPECT_EQ(nullptr, VRN::LoadFromPacks(name, &size, "pack.zip"));
     EXPECT_EQ(nullptr, VRN::LoadFromPacks(name));
   }
-  EXPECT_EQ(Lines{}, Logged());
+  EXPECT_EQ(Lines{}, log_.Lines());
 }
 
 TEST_F(LookupTest, AbsoluteNamesAreNeverSearchedInPacks) {
@@ -239,8 +206,8 @@ TEST_F(LookupTest, AbsoluteNamesAreNeverSearchedInPacks) {
   for (const std::string& name : names) {
     EXPECT_EQ("packed", LoadPacked(name.c_str())) << name;  // the pack does hold it
     EXPECT_EQ("<null>", Load(name.c_str())) << name;
-    EXPECT_EQ(Lines{"Can't load '" + name + "' from local disk."}, Logged()) << name;
-    RestartLog();
+    EXPECT_EQ(Lines{"Can't load '" + name + "' from local disk."}, log_.Lines()) << name;
+    log_.Restart();
   }
 }
 
@@ -250,7 +217,7 @@ TEST_F(LookupTest, LocalOnlyDoesNotSearchPacks) {
   dir_.Write("here.txt", "loose");
   EXPECT_EQ("loose", Load("here.txt", 1));
   EXPECT_EQ("<null>", Load("a.txt", 1));
-  EXPECT_EQ(Lines{"Can't find 'a.txt' from local disk."}, Logged());
+  EXPECT_EQ(Lines{"Can't find 'a.txt' from local disk."}, log_.Lines());
 }
 
 // A file that opens but cannot be delivered whole is not looked for in
@@ -268,7 +235,7 @@ TEST_F(LookupTest, FileOfFourGibibytesIsRefused) {
   WritePack(dir_.File("pack.zip"), {{"huge.bin", "packed"}});
   ASSERT_EQ(1, VRN::AttachPack("pack.zip", kPassword));
   EXPECT_EQ("<null>", Load("huge.bin"));
-  EXPECT_EQ(Lines{"Can't load 'huge.bin' from local disk."}, Logged());
+  EXPECT_EQ(Lines{"Can't load 'huge.bin' from local disk."}, log_.Lines());
 }
 
 // ---- LoadFromPacks
@@ -290,7 +257,7 @@ TEST_F(LookupTest, PackNamesMatchWithoutCaseAndSlashDirection) {
   EXPECT_EQ(
       (Lines{"Can't find 'SKINS' from all packs.", "Can't find 'SKINS\\A.PNG ' from all packs.",
              "Can't find 'A.PNG' from all packs."}),
-      Logged());
+      log_.Lines());
 }
 
 TEST_F(LookupTest, NameInNoPackIsReportedWithItsNormalisedForm) {
@@ -302,7 +269,7 @@ TEST_F(LookupTest, NameInNoPackIsReportedWithItsNormalisedForm) {
   EXPECT_EQ("<null>", LoadPacked("skins/missing.png"));
   EXPECT_EQ((Lines{"Can't find 'SKINS\\MISSING.PNG' from all packs.",
                    "Can't find 'SKINS\\MISSING.PNG' from all packs."}),
-            Logged());
+            log_.Lines());
 }
 
 TEST_F(LookupTest, PacksAreSearchedInAttachOrder) {
@@ -312,7 +279,7 @@ TEST_F(LookupTest, PacksAreSearchedInAttachOrder) {
   ASSERT_EQ(1, VRN::AttachPack("second.zip", kPassword, 1));
   EXPECT_EQ("first", Load("both.txt"));
   EXPECT_EQ("late", Load("late.txt"));
-  EXPECT_EQ(Lines{}, Logged());
+  EXPECT_EQ(Lines{}, log_.Lines());
 }
 
 // The first pack that holds a name decides, even when it cannot deliver it.
@@ -327,9 +294,9 @@ TEST_F(LookupTest, WrongPasswordInTheFirstPackEndsTheSearch) {
     ASSERT_EQ(1, VRN::AttachPack("second.zip", kPassword));
     EXPECT_EQ("<resources/>", LoadPacked("Index.xml", "second.zip"));
     EXPECT_EQ("<null>", Load("Index.xml"));
-    EXPECT_EQ(Lines{"Can't load 'INDEX.XML' from packs '" + Key("first.zip") + "'."}, Logged());
+    EXPECT_EQ(Lines{"Can't load 'INDEX.XML' from packs '" + Key("first.zip") + "'."}, log_.Lines());
     VRN::DetachAllPacks();
-    RestartLog();
+    log_.Restart();
   }
 }
 
@@ -349,7 +316,7 @@ TEST_F(LookupTest, EntryThatCannotBeReadWholeGivesNothing) {
   dir_.Write("pack.zip", zip);
   ASSERT_EQ(1, VRN::AttachPack("pack.zip"));
   EXPECT_EQ("<null>", Load("big.bin"));
-  EXPECT_EQ(Lines{"Can't load 'BIG.BIN' from packs '" + Key("pack.zip") + "'."}, Logged());
+  EXPECT_EQ(Lines{"Can't load 'BIG.BIN' from packs '" + Key("pack.zip") + "'."}, log_.Lines());
 }
 
 TEST_F(LookupTest, PackPathLimitsTheSearchToThatPack) {
@@ -364,7 +331,7 @@ TEST_F(LookupTest, PackPathLimitsTheSearchToThatPack) {
   EXPECT_EQ("<null>", LoadPacked("one.txt", "other.zip"));
   EXPECT_EQ((Lines{"Can't find 'TWO.TXT' from packs '" + Key("first.zip") + "'.",
                    "Can't find 'ONE.TXT' from packs '" + Key("other.zip") + "'."}),
-            Logged());
+            log_.Lines());
 }
 
 // The index sends repeated lookups straight to their entry; whatever order
@@ -386,7 +353,7 @@ TEST_F(LookupTest, IndexedLookupsFindTheirOwnEntries) {
     EXPECT_EQ("bytes of 7", Load("DIR\\ENTRY7.TXT"));
     ASSERT_EQ(1, VRN::DetachPack("pack.zip", 1));
   }
-  EXPECT_EQ(Lines(2, "Can't find 'DIR\\ENTRY50.TXT' from all packs."), Logged());
+  EXPECT_EQ(Lines(2, "Can't find 'DIR\\ENTRY50.TXT' from all packs."), log_.Lines());
 }
 
 // ---- AttachPack and DetachPack
@@ -405,7 +372,7 @@ TEST_F(LookupTest, AttachingTwiceFailsAndKeepsTheFirstEntry) {
   EXPECT_EQ(1, VRN::DetachPack("pack.zip", 1));
   EXPECT_EQ(0, VRN::DetachPack("pack.zip", 1));
   EXPECT_EQ("<null>", Load("a.txt"));
-  EXPECT_EQ(Lines{"Can't find 'A.TXT' from all packs."}, Logged());
+  EXPECT_EQ(Lines{"Can't find 'A.TXT' from all packs."}, log_.Lines());
 }
 
 TEST_F(LookupTest, AttachFailsSilently) {
@@ -428,7 +395,7 @@ TEST_F(LookupTest, AttachFailsSilently) {
     EXPECT_EQ(0, VRN::AttachPack(c.path, c.password.c_str())) << c.what;
   }
   EXPECT_EQ("<null>", LoadPacked("a.txt"));
-  EXPECT_EQ(Lines{"Can't find 'A.TXT' from all packs."}, Logged());
+  EXPECT_EQ(Lines{"Can't find 'A.TXT' from all packs."}, log_.Lines());
 }
 
 TEST_F(LookupTest, PackPathMustFitAnEntry) {
@@ -459,7 +426,7 @@ TEST_F(LookupTest, DetachedPackIsOpenedPerLookup) {
   EXPECT_EQ("<null>", Load("a.txt"));
   // Detaching again without remove still finds the entry in the list.
   EXPECT_EQ(1, VRN::DetachPack(dir_.File("pack.zip").c_str()));
-  EXPECT_EQ(Lines{"Can't find 'A.TXT' from all packs."}, Logged());
+  EXPECT_EQ(Lines{"Can't find 'A.TXT' from all packs."}, log_.Lines());
 }
 
 TEST_F(LookupTest, DetachFailsForAPackNotAttached) {
@@ -470,7 +437,7 @@ TEST_F(LookupTest, DetachFailsForAPackNotAttached) {
     EXPECT_EQ(0, VRN::DetachPack(path, 1)) << (path ? path : "null");
   }
   EXPECT_EQ("a", Load("a.txt"));
-  EXPECT_EQ(Lines{}, Logged());
+  EXPECT_EQ(Lines{}, log_.Lines());
 }
 
 TEST_F(LookupTest, DetachAllPacksEmptiesTheList) {
@@ -485,7 +452,7 @@ TEST_F(LookupTest, DetachAllPacksEmptiesTheList) {
   EXPECT_EQ(1, VRN::AttachPack("second.zip", kPassword));    // a new entry
   EXPECT_EQ("b", Load("b.txt"));
   EXPECT_EQ(1, VRN::DetachAllPacks());
-  EXPECT_EQ(Lines{"Can't find 'A.TXT' from all packs."}, Logged());
+  EXPECT_EQ(Lines{"Can't find 'A.TXT' from all packs."}, log_.Lines());
 }
 
 // ---- FindWorkFile

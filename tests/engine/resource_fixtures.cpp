@@ -3,22 +3,12 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include <jpeglib.h>
 
-#include "engine/log.h"
 #include "png_fixture.h"
-#include "temp_dir.h"
 
 namespace {
-
-std::string ModuleDirectory() {
-  char name[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, name, sizeof name);
-  *(std::strrchr(name, '\\') + 1) = '\0';
-  return name;
-}
 
 void Put16(std::string& out, unsigned value) {
   out += static_cast<char>(value & 0xFF);
@@ -31,29 +21,6 @@ void Put32(std::string& out, uint32_t value) {
 }
 
 }  // namespace
-
-EngineLogCapture::EngineLogCapture(const std::string& name) : path_(ModuleDirectory() + name + "~0.log") {
-  VRN::CloseEngineLog();
-  DeleteFileA(path_.c_str());
-  VRN::OpenEngineLog(nullptr, name.c_str());
-}
-
-EngineLogCapture::~EngineLogCapture() {
-  VRN::CloseEngineLog();
-  DeleteFileA(path_.c_str());
-}
-
-std::vector<std::string> EngineLogCapture::Lines() const {
-  const std::string bytes = ReadFileBytes(path_);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    const std::string line = bytes.substr(start, end - start);
-    const bool stamped = line.size() >= 22 && line[0] == '[' && line.compare(20, 2, "] ") == 0;
-    lines.push_back(stamped ? line.substr(22) : "<no time stamp> " + line);
-  }
-  return lines;
-}
 
 RgbaPicture SamplePicture() {
   return {3, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,  //

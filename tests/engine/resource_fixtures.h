@@ -6,21 +6,7 @@
 #include <string>
 #include <vector>
 
-// Opens a fresh engine log in the program's directory for one test and
-// removes it again at the end.
-class EngineLogCapture {
- public:
-  explicit EngineLogCapture(const std::string& name);
-  ~EngineLogCapture();
-  EngineLogCapture(const EngineLogCapture&) = delete;
-  EngineLogCapture& operator=(const EngineLogCapture&) = delete;
-
-  // The texts of the lines logged so far, without their time stamps.
-  std::vector<std::string> Lines() const;
-
- private:
-  std::string path_;
-};
+#include "log_capture.h"
 
 // Straight R, G, B, A bytes, top row first.
 struct RgbaPicture {

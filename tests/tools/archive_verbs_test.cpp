@@ -83,14 +83,6 @@ class ArchiveVerbsTest : public ::testing::Test {
   std::string plain_;  // no password
 };
 
-void ExpectFailure(const ToolRun& run, const std::string& phrase) {
-  EXPECT_EQ(2, run.status);
-  EXPECT_EQ("", run.out);
-  EXPECT_EQ(0u, run.err.find("gamelist: ")) << run.err;
-  EXPECT_NE(std::string::npos, run.err.find(phrase)) << run.err;
-  EXPECT_EQ(run.err.size() - 1, run.err.find('\n')) << "one line: " << run.err;
-}
-
 TEST_F(ArchiveVerbsTest, ListShowsSizeCrcAndNameOfEachEntry) {
   const std::vector<Entry> entries = SampleEntries();
   const std::string expected = ListingLine(entries[0], "Index.xml") +

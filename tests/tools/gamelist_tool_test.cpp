@@ -56,15 +56,6 @@ class GamelistToolTest : public ::testing::Test {
   TempDir dir_;
 };
 
-// The one line a failed run writes: "gamelist: ..." naming the problem.
-void ExpectFailure(const ToolRun& run, const std::string& phrase) {
-  EXPECT_EQ(2, run.status);
-  EXPECT_EQ("", run.out);
-  EXPECT_EQ(0u, run.err.find("gamelist: ")) << run.err;
-  EXPECT_NE(std::string::npos, run.err.find(phrase)) << run.err;
-  EXPECT_EQ(run.err.size() - 1, run.err.find('\n')) << "one line: " << run.err;
-}
-
 TEST_F(GamelistToolTest, ToolIsBuilt) {
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(ToolPath().c_str())) << ToolPath();
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 #include "temp_dir.h"
@@ -92,4 +94,12 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& wo
   run.out = ReadFileBytes(outPath);
   run.err = ReadFileBytes(errPath);
   return run;
+}
+
+void ExpectFailure(const ToolRun& run, const std::string& phrase) {
+  EXPECT_EQ(2, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ(0u, run.err.find("gamelist: ")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find(phrase)) << run.err;
+  EXPECT_EQ(run.err.size() - 1, run.err.find('\n')) << "one line: " << run.err;
 }

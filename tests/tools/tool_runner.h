@@ -16,3 +16,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& wo
 
 // Where the tool lives.
 std::string ToolPath();
+
+// Expects the one line a failed run writes, "gamelist: ..." naming the
+// problem with `phrase`, exit status 2 and nothing on standard output.
+void ExpectFailure(const ToolRun& run, const std::string& phrase);
