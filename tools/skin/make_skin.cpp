@@ -9,14 +9,14 @@
 // It runs on the build machine and needs only the C++ standard library; the
 // image is an uncompressed 32-bit TGA, which the engine reads like any other
 // texture, so no image library is needed here.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "host_files.h"
 
 namespace {
 
@@ -133,21 +133,6 @@ std::string AnimationScript() {
   }
   xml += "</animation>\n";
   return xml;
-}
-
-bool WriteFile(const std::string& path, const void* data, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
-}
-
-bool MakeDirs(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
-  }
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 // It runs on the build machine and needs only the C++ standard library, so
 // it carries its own small PNG writer (zlib stored blocks). Pieces that the
 // view stretches are cut from one drawing, so the slices always join.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "host_files.h"
 
 namespace {
 
@@ -455,21 +455,6 @@ std::vector<Piece> TipBackgroundPieces() {
 }
 
 // ---------------------------------------------------------------- output
-
-bool WriteFile(const std::string& path, const void* data, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
-}
-
-bool MakeDirs(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
-  }
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool WriteAtlas(const std::string& folder, const std::string& name, std::vector<Piece> pieces, int width) {
   if (!MakeDirs(folder)) return false;
