@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include "wincore/gdi.h"
+
 namespace {
 
 struct FileCloser {
@@ -69,12 +71,7 @@ uint32_t Premultiply(const png_byte* argb) {
 }  // namespace
 
 SkinSurface::SkinSurface(int width, int height) {
-  bitmapInfo_.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bitmapInfo_.bmiHeader.biWidth = width;
-  bitmapInfo_.bmiHeader.biHeight = -height;  // rows run top-down
-  bitmapInfo_.bmiHeader.biPlanes = 1;
-  bitmapInfo_.bmiHeader.biBitCount = 32;
-  bitmapInfo_.bmiHeader.biCompression = BI_RGB;
+  bitmapInfo_ = wincore::TopDownBitmapInfo(width, height);
 
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &bitmapInfo_, DIB_RGB_COLORS, &bits, nullptr, 0);

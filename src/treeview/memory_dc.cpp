@@ -3,19 +3,14 @@
 #include <cstring>
 
 #include "skin/skin_image_registry.h"
+#include "wincore/gdi.h"
 
 MemoryDC::MemoryDC(HDC target, bool offScreen) : target_(target), offScreen_(offScreen), dc_(target) {
   clipResult_ = ::GetClipBox(target, &clip_);
   if (!offScreen_) return;
   // A DIB section rather than a device bitmap: the same pixels, but the
   // keyed icon copy can write them directly (TransparentBlt is slow).
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = clip_.right - clip_.left;
-  info.bmiHeader.biHeight = -(clip_.bottom - clip_.top);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = wincore::TopDownBitmapInfo(clip_.right - clip_.left, clip_.bottom - clip_.top);
   HDC dc = ::CreateCompatibleDC(target);
   void* pixels = nullptr;
   HBITMAP bitmap = dc != nullptr && info.bmiHeader.biWidth > 0 && info.bmiHeader.biHeight < 0
@@ -62,13 +57,7 @@ void MemoryDC::DrawImageStretched(const SkinImage* image, const RECT& rect, BYTE
 bool MemoryDC::CopyKeyed(HBITMAP bitmap, const BITMAP& info, int x, int y, COLORREF key) {
   constexpr int kMaxSide = 64;  // node icons are 16x16
   if (pixels_ == nullptr || info.bmWidth > kMaxSide || info.bmHeight > kMaxSide) return false;
-  BITMAPINFO format = {};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = info.bmWidth;
-  format.bmiHeader.biHeight = -info.bmHeight;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO format = wincore::TopDownBitmapInfo(info.bmWidth, info.bmHeight);
   unsigned source[kMaxSide * kMaxSide];
   if (::GetDIBits(dc_, bitmap, 0, info.bmHeight, source, &format, DIB_RGB_COLORS) != info.bmHeight) return false;
   ::GdiFlush();  // drawing still queued must land before the pixels are written

@@ -17,6 +17,7 @@
 #include "shell/area_config.h"
 #include "temp_dir.h"
 #include "test_documents.h"
+#include "wincore/gdi.h"
 #include "wincore/module.h"
 
 namespace {
@@ -50,13 +51,7 @@ Picture PictureOf(HBITMAP bitmap) {
   picture.width = info.bmWidth;
   picture.height = info.bmHeight;
   picture.pixels.resize(static_cast<size_t>(info.bmWidth) * info.bmHeight);
-  BITMAPINFO format = {};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = info.bmWidth;
-  format.bmiHeader.biHeight = -info.bmHeight;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO format = wincore::TopDownBitmapInfo(info.bmWidth, info.bmHeight);
   HDC screen = ::GetDC(nullptr);
   ::GetDIBits(screen, bitmap, 0, info.bmHeight, picture.pixels.data(), &format, DIB_RGB_COLORS);
   ::ReleaseDC(nullptr, screen);

@@ -5,6 +5,7 @@
 #include "png_fixture.h"
 #include "skin/skin_image_registry.h"
 #include "temp_dir.h"
+#include "wincore/gdi.h"
 
 void LoadTestAtlas() {
   // Five opaque squares side by side, 10 pixels apart.
@@ -68,12 +69,7 @@ void RendererTree::DrawItem(MemoryDC& dc, HTREEITEM item) {
 }
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = wincore::TopDownBitmapInfo(width, height);
   dc_ = CreateCompatibleDC(nullptr);
   bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
   old_ = SelectObject(dc_, bitmap_);

@@ -14,6 +14,7 @@
 #include "gamelist/game_list_manager.h"
 #include "skin/skin_image_registry.h"
 #include "treeview/gt_game_tree.h"
+#include "wincore/gdi.h"
 
 namespace {
 
@@ -125,12 +126,7 @@ int main(int argc, char** argv) {
     SendMessageA(tree, WM_MOUSEMOVE, 0, MAKELPARAM(kWidth - 20, hoverRow.top + 5));
   }
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = wincore::TopDownBitmapInfo(kWidth, kHeight);
   void* bits = nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
