@@ -2,23 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host_slots.h"
 #include "test_documents.h"
 
 namespace {
-
-// The host calls the virtual operations by slot with the platform's member
-// calling convention.
-#if defined(_WIN64)
-#define HOST_CALL
-#else
-#define HOST_CALL __thiscall
-#endif
-
-template <typename Function>
-Function Slot(const void* object, int index) {
-  void* const* table = *static_cast<void* const* const*>(object);
-  return reinterpret_cast<Function>(table[index]);
-}
 
 // A tree with a root whose nodes the tests add.
 class NodeTest : public ::testing::Test {

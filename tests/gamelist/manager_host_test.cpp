@@ -12,21 +12,11 @@
 
 #include "engine/paths.h"
 #include "gamelist/game_list_file.h"
+#include "host_slots.h"
 #include "temp_dir.h"
 #include "test_documents.h"
 
-#ifdef _M_IX86
-#define HOST_CALL __thiscall
-#else
-#define HOST_CALL
-#endif
-
 namespace {
-
-template <typename Function>
-Function Slot(const void* object, int index) {
-  return reinterpret_cast<Function>((*static_cast<void* const* const*>(object))[index]);
-}
 
 // A list with centres of two network types, two games in tree 100 and the
 // sub-tree 5.
