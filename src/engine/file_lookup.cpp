@@ -23,11 +23,9 @@ constexpr size_t PACK_TEXT_SIZE = 256;
 // Names compared in packs, the caller's and the entries', are cut to this.
 constexpr size_t MAX_NAME_TEXT = PATH_BUFFER_SIZE - 1;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Rooted or with a drive: such a name is never looked for in packs.
 bool IsAbsoluteName(const char* name) {
-  return IsSeparator(name[0]) || (name[0] != '\0' && name[1] == ':');
+  return IsPathSeparator(name[0]) || (name[0] != '\0' && name[1] == ':');
 }
 
 // ---- Buffers on the engine heap
@@ -206,7 +204,7 @@ char* ResolveWorkPath(const char* name, char* out, int outLen) {
   std::string path;
   if (!IsAbsoluteName(name) && workDir[0] != '\0') {
     path = workDir;
-    if (!IsSeparator(path.back())) path += '\\';
+    if (!IsPathSeparator(path.back())) path += '\\';
   }
   path += name;
   if (path.size() >= static_cast<size_t>(outLen)) return nullptr;

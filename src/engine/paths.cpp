@@ -15,8 +15,6 @@ char g_engineResult[PATH_BUFFER_SIZE] = "";
 
 constexpr size_t MAX_PATH_TEXT = PATH_BUFFER_SIZE - 1;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool HasDrive(const char* path) { return path[0] != '\0' && path[1] == ':'; }
 
 // Copies at most outLen characters, always terminated, like lstrcpyn.
@@ -41,13 +39,13 @@ bool ModuleDirectory(HINSTANCE module, char (&dir)[PATH_BUFFER_SIZE]) {
 // separator stays; a last directory that is itself ".." gains another "..".
 void DropLastDirectory(std::string& base, char sep) {
   if (base.size() <= 1) {
-    if (base.size() == 1 && IsSeparator(base[0])) return;
+    if (base.size() == 1 && IsPathSeparator(base[0])) return;
     base.clear();
     return;
   }
   size_t end = base.size() - 1;  // the trailing separator
   size_t start = end;
-  while (start > 0 && !IsSeparator(base[start - 1])) --start;
+  while (start > 0 && !IsPathSeparator(base[start - 1])) --start;
   if (base.compare(start, end - start, "..") == 0) {
     base += "..";
     base += sep;
@@ -92,7 +90,7 @@ int SetWorkDir(const char* path) {
   }
   if (!IsCharAlphaA(path[0]) || path[1] != ':') return 0;
   std::string dir = path;
-  while (!dir.empty() && IsSeparator(dir.back())) dir.pop_back();
+  while (!dir.empty() && IsPathSeparator(dir.back())) dir.pop_back();
   if (dir.size() > MAX_PATH_TEXT) return 0;  // refused rather than cut
   DWORD attributes = GetFileAttributesA(dir.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
@@ -117,7 +115,7 @@ const char* CombinePath(const char* path, const char* base, char* out, int outLe
     drive = dir.substr(0, 2);
     dir.erase(0, 2);
   }
-  if (!dir.empty() && !IsSeparator(dir.back())) dir += sep;
+  if (!dir.empty() && !IsPathSeparator(dir.back())) dir += sep;
 
   const char* rest = path;
   while (!dir.empty()) {
@@ -142,7 +140,7 @@ const char* CombinePath(const char* path, const char* base, char* out, int outLe
   std::string result = drive + dir + rest;
   if (result.size() > MAX_PATH_TEXT) return nullptr;  // refused rather than cut
   for (char& c : result) {
-    if (IsSeparator(c)) c = sep;
+    if (IsPathSeparator(c)) c = sep;
   }
   if (out != nullptr && outLen > 0) {
     CopyOut(result.c_str(), out, outLen);

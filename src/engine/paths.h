@@ -10,6 +10,9 @@ namespace VRN {
 // Every path buffer of the engine holds at most 259 characters and a NUL.
 constexpr int PATH_BUFFER_SIZE = 260;
 
+// Both \ and / separate the parts of a path.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
 // Module set-up: the engine module becomes `instance` (or the process's main
 // module), the module directory is derived from it and the working directory
 // is set to the module directory.

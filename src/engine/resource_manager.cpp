@@ -54,7 +54,7 @@ bool SameNameIgnoringCase(const std::string& a, const char* b) {
 std::string DirectoryOf(const char* path) {
   const char* end = nullptr;
   for (const char* c = path; *c != '\0'; ++c) {
-    if (*c == '\\' || *c == '/' || *c == ':') end = c + 1;
+    if (IsPathSeparator(*c) || *c == ':') end = c + 1;
   }
   return end != nullptr ? std::string(path, end) : std::string();
 }
