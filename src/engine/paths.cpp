@@ -108,9 +108,12 @@ const char* CombinePath(const char* path, const char* base, char* out, int outLe
   if (path == nullptr || base == nullptr) return nullptr;
   if (std::strlen(path) > 1 && HasDrive(path)) return path;
 
-  const char sep = (std::strchr(path, '\\') || std::strchr(base, '\\')) ? '\\' : '/';
-  std::string drive;
   std::string dir = base;
+  // A drive alone is that drive's root (the form a root directory is kept
+  // in): "C:x" would name x in the process's current folder on C:.
+  if (dir.size() == 2 && dir[1] == ':') dir += '\\';
+  const char sep = (std::strchr(path, '\\') || dir.find('\\') != std::string::npos) ? '\\' : '/';
+  std::string drive;
   if (dir.size() > 1 && dir[1] == ':') {
     drive = dir.substr(0, 2);
     dir.erase(0, 2);

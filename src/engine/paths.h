@@ -36,10 +36,11 @@ const char* GetWorkDir(char* out = nullptr, int outLen = 0);
 int SetWorkDir(const char* path);
 
 // Resolves path against base (see paths.cpp for the walk). A path with a
-// drive is returned as it is. The result goes to out (at most outLen
-// characters) when both are given, otherwise to a shared buffer. Returns
-// null when path or base is missing or the result would not fit 259
-// characters.
+// drive is returned as it is; a base that is a drive alone ("C:", the form
+// of a root directory) stands for that drive's root. The result goes to out
+// (at most outLen characters) when both are given, otherwise to a shared
+// buffer. Returns null when path or base is missing or the result would not
+// fit 259 characters.
 const char* CombinePath(const char* path, const char* base, char* out = nullptr, int outLen = 0);
 
 // CombinePath of path and the working directory into a shared result buffer

@@ -42,8 +42,10 @@ const CombineCase kCombineCases[] = {
     // "." is skipped; the first ordinary part ends the walk.
     {".\\x\\.\\y", "C:\\a", "C:\\a\\x\\.\\y"},
     {"x\\..\\y", "C:\\a", "C:\\a\\x\\..\\y"},
-    // A drive alone as the base.
-    {"x", "C:", "C:x"},
+    // A drive alone as the base is that drive's root.
+    {"x", "C:", "C:\\x"},
+    {"..\\x\\y", "C:", "C:\\x\\y"},
+    {"x/y", "C:", "C:\\x\\y"},
 };
 
 TEST(CombinePath, Table) {
@@ -163,6 +165,16 @@ TEST_F(WorkDirTest, MakeEnginePathResolvesAgainstWorkDir) {
   const char* result = VRN::MakeEnginePath("Skins\\GameList.skin", out, 0);
   EXPECT_EQ(temp_.Path() + "\\Skins\\GameList.skin", result);
   EXPECT_STREQ(result, out);
+}
+
+// A drive's root is kept without its separator, like every other
+// directory; paths made from it still start at that root.
+TEST_F(WorkDirTest, RootWorkDirGivesAbsolutePaths) {
+  const std::string drive = temp_.Path().substr(0, 2);
+  ASSERT_EQ(1, VRN::SetWorkDir((drive + "\\").c_str()));
+  EXPECT_EQ(drive, VRN::GetWorkDir());
+  EXPECT_EQ(drive + "\\Skins\\GameList.skin", VRN::MakeEnginePath("Skins\\GameList.skin"));
+  EXPECT_EQ(drive + "\\AppConfig.xml", VRN::MakeEnginePath("..\\AppConfig.xml"));
 }
 
 TEST_F(WorkDirTest, MakeEnginePathSharesOneResultBuffer) {
