@@ -30,18 +30,13 @@ bool IsAbsoluteName(const char* name) {
 
 // ---- Buffers on the engine heap
 
-struct FileDataFree {
-  void operator()(void* buffer) const { FreeFileData(buffer); }
-};
-using FileData = std::unique_ptr<void, FileDataFree>;
-
 // A buffer of size bytes; a non-null one also for size 0.
 FileData AllocFileData(unsigned long size) {
   return FileData(HeapAlloc(GetProcessHeap(), 0, size));
 }
 
-// The whole file in one read; null when it cannot be read whole. A file of
-// 4 GiB or more is refused: its size does not fit the caller's count.
+// The whole open file in one read; null when it cannot be read whole. A
+// file of 4 GiB or more is refused: its size does not fit the caller's count.
 FileData ReadWholeFile(HANDLE file, unsigned long& size) {
   LARGE_INTEGER length;
   if (!GetFileSizeEx(file, &length) || length.QuadPart > 0xFFFFFFFF) return nullptr;
@@ -315,6 +310,24 @@ int DetachAllPacks() {
 
 void FreeFileData(void* buffer) {
   if (buffer != nullptr) HeapFree(GetProcessHeap(), 0, buffer);
+}
+
+void* ReadDiskFile(const char* path, unsigned long* outSize) {
+  if (outSize != nullptr) *outSize = 0;
+  if (path == nullptr) return nullptr;
+  wincore::ScopedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) return nullptr;
+  unsigned long size = 0;
+  FileData data = ReadWholeFile(file.Get(), size);
+  if (data && outSize != nullptr) *outSize = size;
+  return data.release();
+}
+
+bool FileExists(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 const char* FindWorkFile(const char* pattern) {

@@ -5,6 +5,8 @@
 // process-wide and unguarded: they belong to the UI thread.
 #pragma once
 
+#include <memory>
+
 namespace VRN {
 
 // Resolves name against the working directory into out (outLen bytes with
@@ -49,8 +51,22 @@ int DetachPack(const char* packPath, int remove = 0);
 // Closes and removes every attached pack. Always 1.
 int DetachAllPacks();
 
-// Frees a buffer of LoadFile or LoadFromPacks; null is ignored.
+// Frees a buffer of LoadFile, LoadFromPacks or ReadDiskFile; null is ignored.
 void FreeFileData(void* buffer);
+
+// Frees a file buffer when it goes out of scope.
+struct FileDataFree {
+  void operator()(void* buffer) const { FreeFileData(buffer); }
+};
+using FileData = std::unique_ptr<void, FileDataFree>;
+
+// The whole file at path as it is given (not resolved, never from a pack),
+// in a buffer for FreeFileData; outSize as for LoadFile. Null, silently,
+// when it cannot be read whole; a file of 4 GiB or more is refused.
+void* ReadDiskFile(const char* path, unsigned long* outSize = nullptr);
+
+// Whether path (as it is given) names a file; a folder is no file.
+bool FileExists(const char* path);
 
 // With a pattern (resolved with ResolveWorkPath): starts a new search,
 // ending any search still open. Without: continues the current one. Returns

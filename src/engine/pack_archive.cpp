@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "wincore/scoped_handle.h"
+#include "engine/file_lookup.h"
 
 namespace VRN {
 namespace {
@@ -232,21 +232,10 @@ unsigned long PackArchive::Read(const char* name, void* buffer, unsigned long co
 }
 
 int PackArchive::AddFile(const char* name, const char* sourcePath) {
-  if (writer_ == nullptr || sourcePath == nullptr) return 0;
-  wincore::ScopedHandle file(CreateFileA(sourcePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size;
-  if (!file.IsOpen() || !GetFileSizeEx(file.Get(), &size) ||
-      size.QuadPart <= 0 || size.QuadPart > 0xFFFFFFFF) {
-    return 0;
-  }
-  const DWORD length = static_cast<DWORD>(size.QuadPart);
-  std::unique_ptr<char[]> bytes(new (std::nothrow) char[length]);
-  DWORD read = 0;
-  if (!bytes || !ReadFile(file.Get(), bytes.get(), length, &read, nullptr) || read != length) {
-    return 0;
-  }
-  return AddData(name, bytes.get(), length);
+  if (writer_ == nullptr) return 0;
+  unsigned long size = 0;
+  FileData bytes(ReadDiskFile(sourcePath, &size));
+  return bytes != nullptr ? AddData(name, bytes.get(), size) : 0;
 }
 
 int PackArchive::AddData(const char* name, const void* data, unsigned long size) {

@@ -21,11 +21,6 @@ constexpr const char* ELEMENT_NAMES[RES_TYPE_COUNT] = {"resource", "texture", "a
 constexpr const char* INVALID_ENTRY = "加载资源信息时遇到无效文件名或无效资源名!";
 constexpr const char* NAME_REMARK = "Remark: Each identifier is a nonempty sequence of letters.";
 
-struct FileDataFree {
-  void operator()(void* buffer) const { FreeFileData(buffer); }
-};
-using FileData = std::unique_ptr<void, FileDataFree>;
-
 bool ValidType(int type) { return type >= 0 && type < RES_TYPE_COUNT; }
 
 bool IsMemoryResource(const ResourceSource& record) { return std::strcmp(record.path, MEMORY_RESOURCE) == 0; }

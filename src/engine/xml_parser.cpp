@@ -1,30 +1,10 @@
 #include "engine/xml_parser.h"
 
-#include <windows.h>
-
 #include <new>
 
-#include "wincore/scoped_handle.h"
+#include "engine/file_lookup.h"
 
 namespace VRN {
-namespace {
-
-// The whole file followed by a zero byte; false when it cannot be read.
-bool ReadDiskFile(const char* path, std::vector<char>& text) {
-  wincore::ScopedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER length;
-  if (!file.IsOpen() || !GetFileSizeEx(file.Get(), &length) ||
-      length.QuadPart >= 0x7FFFFFFF) {
-    return false;
-  }
-  const DWORD wanted = static_cast<DWORD>(length.QuadPart);
-  text.assign(wanted + 1, '\0');
-  DWORD read = 0;
-  return ReadFile(file.Get(), text.data(), wanted, &read, nullptr) && read == wanted;
-}
-
-}  // namespace
 
 bool XmlParser::ParseMemory(const void* text, unsigned long size) {
   document_.clear();
@@ -45,16 +25,13 @@ bool XmlParser::ParseMemory(const void* text, unsigned long size) {
 
 bool XmlParser::ParseFile(const char* path) {
   document_.clear();
-  bool read = false;
-  try {
-    read = path != nullptr && ReadDiskFile(path, text_);
-  } catch (const std::bad_alloc&) {
-  }
-  if (!read) {
+  unsigned long size = 0;
+  FileData bytes(ReadDiskFile(path, &size));
+  if (bytes == nullptr) {
     error_ = std::string("cannot open file ") + (path != nullptr ? path : "");
     return false;
   }
-  return ParseText();
+  return ParseMemory(bytes.get(), size);
 }
 
 bool XmlParser::ParseText() {
