@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/file_lookup.h"
 #include "engine/paths.h"
 #include "gamelist/game_node.h"
 #include "resource_ids.h"
@@ -34,12 +35,6 @@ std::string GamePath(const char* pattern, const char* keyword) {
   return full != nullptr ? std::string(full) : std::string();
 }
 
-bool FileExists(const std::string& path) {
-  if (path.empty()) return false;
-  DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 std::string GameProgramPath(const char* keyword) { return GamePath("Games\\%s\\%s.exe", keyword); }
@@ -54,13 +49,13 @@ HBITMAP LoadModuleBitmap(int resourceId) {
 }
 
 HBITMAP LoadBitmapFile(const std::string& path) {
-  if (!FileExists(path)) return nullptr;
+  if (!VRN::FileExists(path.c_str())) return nullptr;
   return static_cast<HBITMAP>(
       ::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
 }
 
 HICON LoadProgramIcon(const std::string& path) {
-  if (!FileExists(path)) return nullptr;
+  if (!VRN::FileExists(path.c_str())) return nullptr;
   // Unlike ExtractIcon, this never hands back the pseudo handle 1 for a
   // file that is no program: the icon simply stays null.
   HICON icon = nullptr;

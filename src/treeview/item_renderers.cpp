@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/file_lookup.h"
 #include "gamelist/game_node.h"
 #include "gamelist/node_icons.h"
 #include "skin/skin_image_registry.h"
@@ -64,10 +65,9 @@ void CountGames(const GameNode* node, int& games, int& mmorpgs) {
 }
 
 // The existence test of the download hint: the same program path as the
-// game's icon comes from.
+// game's icon comes from, and a file there (a folder is no program).
 bool GameProgramExists(const GameRecord& game) {
-  std::string path = GameProgramPath(game.keyword.c_str());
-  return !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return VRN::FileExists(GameProgramPath(game.keyword.c_str()).c_str());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/file_lookup.h"
 #include "engine/log_file.h"
 #include "engine/memory_exception.h"
 #include "message_box_watcher.h"
@@ -98,10 +99,6 @@ std::string ModuleDirectory() {
   return name;
 }
 
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 void DeleteMatching(const std::string& pattern) {
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((ModuleDirectory() + pattern).c_str(), &found);
@@ -173,7 +170,7 @@ TEST_F(LogTest, NumberedLogIsNamedAfterTheApplicationInTheModuleDirectory) {
   ASSERT_EQ(1, VRN::OpenEngineLog(nullptr, "GameList"));
   ASSERT_NE(nullptr, VRN::GetEngineLog());
   EXPECT_STREQ("GameList~0.log", VRN::GetEngineLog()->FileName());
-  EXPECT_TRUE(FileExists(LogPath("GameList~0.log")));
+  EXPECT_TRUE(VRN::FileExists(LogPath("GameList~0.log").c_str()));
 }
 
 TEST_F(LogTest, LineIsTimeStampTextAndLineEnd) {
@@ -336,7 +333,7 @@ TEST_F(LogTest, DatedNames) {
     const unsigned long seconds = std::stoul(name.substr(shape.size()));
     EXPECT_GE(seconds, before) << name;
     EXPECT_LE(seconds, after) << name;
-    EXPECT_TRUE(FileExists(LogPath(name.c_str()))) << name;
+    EXPECT_TRUE(VRN::FileExists(LogPath(name.c_str()).c_str())) << name;
   }
 }
 

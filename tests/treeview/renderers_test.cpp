@@ -200,6 +200,20 @@ TEST_F(RenderersTest, DownloadHintOnlyWhileHoveredAndOnlyWithoutTheProgram) {
   EXPECT_EQ(0, canvas->RedPixels(0, row.bottom, kTreeWidth, band.bottom));
 }
 
+// A folder that carries the program's name is no program: the game is not
+// installed and its hint shows.
+TEST_F(RenderersTest, FolderNamedLikeTheProgramShowsTheDownloadHint) {
+  ASSERT_TRUE(tree_.Create(3));
+  lobby_.MakeDir("Games\\folder\\folder.exe");
+  GameNode* game = nodes_.Node(NODE_GAME);
+  game->content = nodes_.Game("folder", "");
+  HTREEITEM item = Add(game);
+  Hover(item);
+  auto canvas = Paint();
+  RECT row = Row(item);
+  EXPECT_GT(canvas->RedPixels(Label(item).right - 8, row.top, kTreeWidth, row.bottom), 10);
+}
+
 TEST_F(RenderersTest, MmorpgGamesAndTheirZonesAndRoomsShowNoCount) {
   ASSERT_TRUE(tree_.Create(8));
   struct Family {

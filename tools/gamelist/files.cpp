@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/file_lookup.h"
 #include "text_encoding.h"
 #include "wincore/scoped_handle.h"
 
@@ -32,10 +33,7 @@ std::string Reason(DWORD code) {
 
 std::string FileLabel(const std::string& path) { return AnsiToUtf8(path) + ": "; }
 
-bool FileExists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+bool FileExists(const std::string& path) { return VRN::FileExists(path.c_str()); }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
   wincore::ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
