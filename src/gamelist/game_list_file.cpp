@@ -28,12 +28,6 @@ struct Text {
   size_t length = 0;
 };
 
-uint32_t HeaderLength(const unsigned char* header) {
-  const unsigned char* field = header + PACKED_LENGTH_OFFSET;
-  return static_cast<uint32_t>(field[0]) | static_cast<uint32_t>(field[1]) << 8 |
-         static_cast<uint32_t>(field[2]) << 16 | static_cast<uint32_t>(field[3]) << 24;
-}
-
 // Inflates a body into a buffer of the length the header claims. A claim
 // the body cannot expand to is refused before anything is allocated, so a
 // small hostile file cannot make the process ask for gigabytes.
@@ -56,7 +50,7 @@ bool InflateBody(uint32_t claimed, const unsigned char* body, size_t bodySize, T
 
 bool Unpack(const unsigned char* packed, size_t size, Text* text) {
   if (size < PACKED_HEADER_SIZE) return false;
-  return InflateBody(HeaderLength(packed), packed + PACKED_HEADER_SIZE, size - PACKED_HEADER_SIZE,
+  return InflateBody(PackedTextLength(packed), packed + PACKED_HEADER_SIZE, size - PACKED_HEADER_SIZE,
                      text);
 }
 
@@ -84,10 +78,16 @@ bool ReadPackedText(const char* path, Text* text) {
   std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[bodySize]);
   if (body == nullptr) return false;
   if (!ReadExactly(file.Get(), body.get(), static_cast<DWORD>(bodySize))) return false;
-  return InflateBody(HeaderLength(header), body.get(), static_cast<size_t>(bodySize), text);
+  return InflateBody(PackedTextLength(header), body.get(), static_cast<size_t>(bodySize), text);
 }
 
 }  // namespace
+
+uint32_t PackedTextLength(const unsigned char* header) {
+  const unsigned char* field = header + PACKED_LENGTH_OFFSET;
+  return static_cast<uint32_t>(field[0]) | static_cast<uint32_t>(field[1]) << 8 |
+         static_cast<uint32_t>(field[2]) << 16 | static_cast<uint32_t>(field[3]) << 24;
+}
 
 bool PackGameList(std::string_view text, std::string* packed) {
   if (text.size() > std::numeric_limits<uint32_t>::max()) return false;

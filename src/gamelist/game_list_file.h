@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ constexpr unsigned MAX_INFLATE_RATIO = 1032;
 // on x86_64), so a hostile list could exhaust the stack. The readers use
 // 259 levels.
 constexpr int MAX_XML_DEPTH = TIXML_MAX_ELEMENT_DEPTH;
+
+// The text length a header claims: its bytes 20 to 23, little-endian.
+// header holds at least PACKED_HEADER_SIZE bytes.
+uint32_t PackedTextLength(const unsigned char* header);
 
 // The bytes of a packed file holding text: the header with the text's
 // length at offset 20 and every other byte zero, then the zlib stream.

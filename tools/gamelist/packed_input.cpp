@@ -12,18 +12,9 @@
 
 namespace {
 
-uint32_t HeaderLength(const std::string& packed) {
-  uint32_t length = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    length |= static_cast<uint32_t>(static_cast<unsigned char>(packed[PACKED_LENGTH_OFFSET + i]))
-              << (8 * i);
-  }
-  return length;
-}
-
 // Why UnpackGameList refused bytes that hold a whole header.
 std::string UnpackFailure(const std::string& packed) {
-  const uint32_t claimed = HeaderLength(packed);
+  const uint32_t claimed = PackedTextLength(reinterpret_cast<const unsigned char*>(packed.data()));
   const size_t body = packed.size() - PACKED_HEADER_SIZE;
   if (claimed > static_cast<uint64_t>(body) * MAX_INFLATE_RATIO) {
     return "corrupt: the header gives a text of " + std::to_string(claimed) +
