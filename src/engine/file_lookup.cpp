@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -64,9 +63,9 @@ struct PackEntry {
   char password[PACK_TEXT_SIZE] = "";
   // The open reader, or null when the pack is opened on demand.
   ZipReader handle;
-  // Normalised entry name to its position in the central directory, filled
-  // as entries are scanned so that a repeated lookup goes straight there.
-  std::map<std::string, unsigned long> index;
+  // Filled as entries are scanned, so that a repeated lookup goes straight
+  // to its entry.
+  PackIndex index;
 };
 
 // In attach order; its size is the count.
@@ -88,34 +87,11 @@ PackEntry* FindPack(const std::string& key) {
   return nullptr;
 }
 
-// Moves the reader to the entry called wanted: straight to its indexed
-// position when known, else entry by entry from the first, indexing every
-// entry passed. False when the pack does not hold it.
-bool MoveToEntry(unzFile reader, std::map<std::string, unsigned long>& index,
-                 const std::string& wanted) {
-  const auto known = index.find(wanted);
-  const bool placed = known != index.end() && unzSetOffset(reader, known->second) == UNZ_OK;
-  if (!placed && unzGoToFirstFile(reader) != UNZ_OK) return false;
-  for (;;) {
-    char name[MAX_NAME_TEXT + 1] = "";
-    unz_file_info info;
-    if (unzGetCurrentFileInfo(reader, &info, name, MAX_NAME_TEXT, nullptr, 0, nullptr, 0) !=
-        UNZ_OK) {
-      return false;
-    }
-    std::string normalized = NormalizePackName(name);
-    const bool match = normalized == wanted;
-    index.emplace(std::move(normalized), unzGetOffset(reader));
-    if (match) return true;
-    if (unzGoToNextFile(reader) != UNZ_OK) return false;
-  }
-}
-
 // The reader's current entry, whole; null when it cannot be delivered. The
 // CRC-32 is checked at closing, so a wrong password on a stored entry gives
 // nothing rather than scrambled bytes.
 FileData ReadCurrentEntry(unzFile reader, const char* password, unsigned long& size) {
-  if (unzOpenCurrentFilePassword(reader, password) != UNZ_OK) return nullptr;
+  if (!OpenPackEntry(reader, password)) return nullptr;
   FileData data;
   unz_file_info info;
   if (unzGetCurrentFileInfo(reader, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
@@ -140,8 +116,8 @@ bool SearchPack(PackEntry& pack, const std::string& wanted, FileData& data, unsi
     reader = opened.get();
     if (reader == nullptr) return false;
   }
-  if (!MoveToEntry(reader, pack.index, wanted)) return false;
-  data = ReadCurrentEntry(reader, pack.password[0] != '\0' ? pack.password : nullptr, size);
+  if (!FindPackEntry(reader, pack.index, wanted)) return false;
+  data = ReadCurrentEntry(reader, pack.password, size);
   if (!data) WriteLog(LOG_FILE, "Can't load '%s' from packs '%s'.", wanted.c_str(), pack.path);
   return true;
 }

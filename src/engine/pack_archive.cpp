@@ -74,6 +74,18 @@ zip_fileinfo LocalTimeEntryInfo() {
   return info;
 }
 
+// The normalised name of reader's current entry; false when it cannot be read.
+bool CurrentEntryName(unzFile reader, std::string& normalized) {
+  char name[MAX_PATH] = "";  // the last byte stays zero: longer names are cut
+  unz_file_info info;
+  if (unzGetCurrentFileInfo(reader, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) !=
+      UNZ_OK) {
+    return false;
+  }
+  normalized = NormalizePackName(name);
+  return true;
+}
+
 }  // namespace
 
 std::string NormalizePackName(const char* name) {
@@ -89,6 +101,36 @@ std::string NormalizePackName(const char* name) {
     }
   }
   return result;
+}
+
+bool FindPackEntry(unzFile reader, PackIndex& index, const std::string& wanted) {
+  const auto known = index.find(wanted);
+  if (known != index.end()) {
+    std::string name;
+    if (unzSetOffset(reader, known->second) == UNZ_OK && CurrentEntryName(reader, name) &&
+        name == wanted) {
+      return true;
+    }
+    index.clear();  // the pack changed: every position noted may be wrong
+  }
+  for (int found = unzGoToFirstFile(reader); found == UNZ_OK; found = unzGoToNextFile(reader)) {
+    std::string name;
+    if (!CurrentEntryName(reader, name)) return false;
+    const bool match = name == wanted;
+    index.emplace(std::move(name), unzGetOffset(reader));
+    if (match) return true;
+  }
+  return false;
+}
+
+bool OpenPackEntry(unzFile reader, const char* password) {
+  unz_file_info info;
+  if (unzGetCurrentFileInfo(reader, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    return false;
+  }
+  const bool encrypted = (info.flag & 1) != 0;  // general purpose bit 0
+  const bool withPassword = encrypted && password != nullptr && password[0] != '\0';
+  return unzOpenCurrentFilePassword(reader, withPassword ? password : nullptr) == UNZ_OK;
 }
 
 PackArchive::~PackArchive() { Close(); }
@@ -169,29 +211,10 @@ bool PackArchive::IndexEntries(const char* path) {
 }
 
 bool PackArchive::FindEntry(const std::string& wanted) {
-  if (reader_ == nullptr || wanted.empty()) return false;
-  const auto known = index_.find(wanted);
-  const bool placed = known != index_.end() && unzSetOffset(reader_, known->second) == UNZ_OK;
-  if (!placed && unzGoToFirstFile(reader_) != UNZ_OK) return false;
-  for (;;) {
-    char name[MAX_PATH] = "";  // the last byte stays zero: longer names are cut
-    unz_file_info info;
-    if (unzGetCurrentFileInfo(reader_, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) !=
-        UNZ_OK) {
-      return false;
-    }
-    std::string normalized = NormalizePackName(name);
-    const bool match = normalized == wanted;
-    index_.emplace(std::move(normalized), unzGetOffset(reader_));
-    if (match) return true;
-    if (unzGoToNextFile(reader_) != UNZ_OK) return false;
-  }
+  return reader_ != nullptr && !wanted.empty() && FindPackEntry(reader_, index_, wanted);
 }
 
-bool PackArchive::OpenEntry() {
-  return unzOpenCurrentFilePassword(reader_, password_[0] != '\0' ? password_ : nullptr) ==
-         UNZ_OK;
-}
+bool PackArchive::OpenEntry() { return OpenPackEntry(reader_, password_); }
 
 int PackArchive::Exists(const char* name) {
   if (!FindEntry(NormalizePackName(name)) || !OpenEntry()) return 0;

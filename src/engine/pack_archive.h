@@ -22,6 +22,20 @@ namespace VRN {
 // the system code page is left as it is: it is not a letter.
 std::string NormalizePackName(const char* name);
 
+// Normalised entry name to its position in a pack's central directory.
+using PackIndex = std::map<std::string, unsigned long>;
+
+// Moves reader to the entry whose normalised name is wanted: straight to its
+// position in index when known, else entry by entry from the first, noting
+// every entry passed. An indexed position that holds another entry (the pack
+// was replaced on disk) makes the index start afresh. False when the pack
+// does not hold the entry.
+bool FindPackEntry(unzFile reader, PackIndex& index, const std::string& wanted);
+
+// Opens reader's current entry for reading. The password (none when null
+// or empty) is used only for an entry stored encrypted.
+bool OpenPackEntry(unzFile reader, const char* password);
+
 // Modes of PackArchive::Open.
 constexpr int PACK_READ = 0;    // an existing pack, for reading
 constexpr int PACK_CREATE = 1;  // a new pack (an existing file is replaced)
@@ -89,7 +103,7 @@ class PackArchive {
   char password_[MAX_PATH] = "";
   // Normalised entry name to its position in the central directory
   // (reading) or to its number among the entries (writing).
-  std::map<std::string, unsigned long> index_;
+  PackIndex index_;
   MemoryStream memory_;
 };
 

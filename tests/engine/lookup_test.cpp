@@ -356,6 +356,55 @@ TEST_F(LookupTest, IndexedLookupsFindTheirOwnEntries) {
   EXPECT_EQ(Lines(2, "Can't find 'DIR\\ENTRY50.TXT' from all packs."), log_.Lines());
 }
 
+// A pack attached with a password still gives the entries stored without
+// one: a pack built without a password, and one that mixes both kinds.
+TEST_F(LookupTest, PasswordIsUsedOnlyForEncryptedEntries) {
+  for (const int method : {Z_DEFLATED, STORED}) {
+    SCOPED_TRACE(method);
+    WriteZip(dir_.File("plain.zip"), nullptr, method, {{"plain.txt", "no password"}});
+    ASSERT_EQ(1, VRN::AttachPack("plain.zip", kPassword));
+    EXPECT_EQ("no password", Load("plain.txt"));
+    ASSERT_EQ(1, VRN::DetachPack("plain.zip", 1));
+  }
+  WriteZip(dir_.File("mixed.zip"), nullptr, STORED, {{"plain.txt", "no password"}});
+  zipFile zip = zipOpen(dir_.File("mixed.zip").c_str(), APPEND_STATUS_ADDINZIP);
+  ASSERT_NE(nullptr, zip);
+  const std::string secret = "encrypted";
+  zip_fileinfo info{};
+  ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip3(zip, "secret.txt", &info, nullptr, 0, nullptr, 0, nullptr,
+                                         Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
+                                         Z_DEFAULT_STRATEGY, kPassword,
+                                         crc32(0L, reinterpret_cast<const Bytef*>(secret.data()),
+                                               static_cast<uInt>(secret.size()))));
+  ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, secret.data(), static_cast<unsigned>(secret.size())));
+  ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
+  ASSERT_EQ(ZIP_OK, zipClose(zip, nullptr));
+  ASSERT_EQ(1, VRN::AttachPack("mixed.zip", kPassword, 1));
+  EXPECT_EQ("encrypted", Load("secret.txt"));
+  EXPECT_EQ("no password", Load("plain.txt"));
+  EXPECT_EQ(Lines{}, log_.Lines());
+}
+
+// A pack opened per lookup may be replaced on disk between lookups. Stored
+// entries of one size under names of one length put the replaced pack's
+// directory where the old one was, its entries at the old positions in
+// another order: an indexed lookup lands on another name and must still
+// find its entry, wherever it now lies.
+TEST_F(LookupTest, PackReplacedOnDiskIsIndexedAfresh) {
+  WriteZip(dir_.File("pack.zip"), nullptr, STORED, {{"one.txt", "old 1"}, {"two.txt", "old 2"}});
+  ASSERT_EQ(1, VRN::AttachPack("pack.zip", nullptr, 1));
+  EXPECT_EQ("old 2", Load("two.txt"));
+  EXPECT_EQ("old 1", Load("one.txt"));
+  WriteZip(dir_.File("pack.zip"), nullptr, STORED, {{"two.txt", "new 2"}, {"one.txt", "new 1"}});
+  EXPECT_EQ("new 2", Load("two.txt"));
+  EXPECT_EQ("new 1", Load("one.txt"));
+  // Smaller than before: the old positions lie past its directory.
+  WriteZip(dir_.File("pack.zip"), nullptr, STORED, {{"six.txt", "last six"}});
+  EXPECT_EQ("last six", Load("six.txt"));
+  EXPECT_EQ("<null>", Load("one.txt"));
+  EXPECT_EQ(Lines{"Can't find 'ONE.TXT' from all packs."}, log_.Lines());
+}
+
 // ---- AttachPack and DetachPack
 
 TEST_F(LookupTest, AttachingTwiceFailsAndKeepsTheFirstEntry) {

@@ -303,6 +303,30 @@ TEST(PackArchive, WrongPasswordScramblesAStoredEntry) {
   EXPECT_EQ(bytes, ReadEntry(*pack, "stored.xml"));
 }
 
+// The password belongs to the entries stored encrypted: a pack opened with
+// one still reads the entries stored without it, stored or deflated.
+TEST(PackArchive, PasswordIsUsedOnlyForEncryptedEntries) {
+  TempDir dir;
+  const std::string path = dir.File("pack.zip");
+  const std::string plain = SampleBytes(3000, 8);
+  WriteZip(path, nullptr, 0, {{"stored.xml", plain}});
+  {
+    PackPtr adding = NewPack();
+    ASSERT_EQ(1, adding->Open(path.c_str(), kPassword, VRN::PACK_ADD));
+    ASSERT_EQ(1, adding->AddData("secret.xml", "secret", 6));
+    ASSERT_EQ(1, adding->Close());
+  }
+  WriteZip(dir.File("deflated.zip"), nullptr, Z_DEFLATED, {{"deflated.xml", plain}});
+  PackPtr pack = NewPack();
+  ASSERT_EQ(1, pack->Open(path.c_str(), kPassword, VRN::PACK_READ));
+  EXPECT_EQ(plain, ReadEntry(*pack, "stored.xml"));
+  EXPECT_EQ("secret", ReadEntry(*pack, "secret.xml"));
+  EXPECT_EQ(1, pack->Exists("stored.xml"));
+  ASSERT_EQ(1, pack->Open(dir.File("deflated.zip").c_str(), kPassword, VRN::PACK_READ));
+  EXPECT_EQ(1, pack->Exists("deflated.xml"));
+  EXPECT_EQ(plain, ReadEntry(*pack, "deflated.xml"));
+}
+
 // ---- Opening and closing
 
 TEST(PackArchive, OpenRefusals) {
