@@ -34,16 +34,6 @@ bool IsPackedAnimation(const void* bytes, unsigned long size) {
          std::memcmp(bytes, PACKED_ANIMATION_SIGNATURE, sizeof PACKED_ANIMATION_SIGNATURE) == 0;
 }
 
-// ASCII letters compared without regard to case, every other byte exactly.
-bool SameNameIgnoringCase(const std::string& a, const char* b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
 // The drive and directory of path with the trailing separator; empty when
 // path has neither.
 std::string DirectoryOf(const char* path) {
@@ -222,7 +212,9 @@ ResourceSource* ResourceManager::GetResource(int type, const char* name) {
   char key[PATH_BUFFER_SIZE];
   if (!ValidType(type) || !QualifyName(key, name)) return nullptr;
   Cache& cache = caches_[type];
-  if (cache.record != nullptr && SameNameIgnoringCase(cache.name, key)) return cache.record;
+  // Compared exactly, as the maps compare: what a lookup finds must not
+  // depend on the lookup before it.
+  if (cache.record != nullptr && cache.name == key) return cache.record;
   const auto found = registered_[type].find(key);
   if (found == registered_[type].end()) return nullptr;
   ResourceSource* record = found->second;

@@ -148,6 +148,22 @@ TEST_F(ResourceManagerTest, NamesWithoutNameSpaceAreGlobal) {
   EXPECT_EQ(Lines{}, log_.Lines());
 }
 
+// The last lookup of a type is kept; it answers exactly what the maps
+// answer, whatever was looked up before.
+TEST_F(ResourceManagerTest, LookupsDoNotDependOnTheLookupBefore) {
+  dir_.Write("Bg.png", WideImage());
+  dir_.Write("bg.tga", SmallImage());
+  ASSERT_EQ(1, LoadList(R"(<resources><texture filename="Bg.png" resname="Bg"/></resources>)", LAZY));
+  EXPECT_EQ(0, TextureWidth("bg"));
+  EXPECT_EQ(3, TextureWidth("Bg"));
+  EXPECT_EQ(0, TextureWidth("bg")) << "after Bg";
+  EXPECT_EQ(0, TextureWidth("_GLOBAL.BG")) << "after Bg";
+  ASSERT_EQ(1, LoadList(R"(<resources><texture filename="bg.tga" resname="bg"/></resources>)", LAZY));
+  EXPECT_EQ(3, TextureWidth("Bg"));
+  EXPECT_EQ(1, TextureWidth("bg")) << "after Bg";
+  EXPECT_EQ(3, TextureWidth("Bg")) << "after bg";
+}
+
 TEST_F(ResourceManagerTest, InvalidNamesFindNothing) {
   dir_.Write("Bg.png", WideImage());
   ASSERT_EQ(1, LoadList(R"(<resources><texture filename="Bg.png" resname="Bg"/></resources>)", LAZY));
