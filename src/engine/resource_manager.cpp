@@ -306,39 +306,76 @@ void ResourceManager::DestroyRecord(int type, ResourceSource* record) {
 // ---- Preloading
 
 int ResourceManager::LoadResourcesData(HWND window, UINT message) {
-  ScopedLock lock(lock_);
   const bool notify = window != nullptr && message >= WM_USER + 1;
   auto post = [&](WPARAM wParam, LPARAM lParam) {
     if (notify) PostMessageA(window, message, wParam, lParam);
   };
-  const int total = static_cast<int>(waitingTextures_.size() + waitingAnimations_.size());
+  int total = 0;
+  {
+    ScopedLock lock(lock_);
+    total = static_cast<int>(waitingTextures_.size() + waitingAnimations_.size());
+    ++preloading_;
+  }
   post(0, 0);
-  int index = 0;
+  int result = 0;
+  for (int index = 0;; ++index) {
+    const PreloadStep step = PreloadNext();
+    if (step != PreloadStep::kLoaded) {
+      result = step == PreloadStep::kFinished;
+      break;
+    }
+    // Keeps the window responsive: a waiting message goes first. It is
+    // handled without the lock, so that its handler may use the manager
+    // from any thread, or release it.
+    MSG waitingMessage;
+    if (window != nullptr && PeekMessageA(&waitingMessage, window, 0, 0, PM_REMOVE)) {
+      DispatchMessageA(&waitingMessage);
+    } else {
+      post(1, MAKELPARAM(total, index));
+    }
+    if (ReleasePending()) break;
+  }
+  post(result ? 2 : 3, 0);
+  if (EndPreload()) delete this;  // released while it was loading
+  return result;
+}
+
+// Loads the first waiting texture, else the first waiting animation, and
+// moves it to the map of its type; a failure destroys everything waiting.
+ResourceManager::PreloadStep ResourceManager::PreloadNext() {
+  ScopedLock lock(lock_);
   for (int type : {RES_TEXTURE, RES_ANIMATION}) {
     Records& waiting = type == RES_TEXTURE ? waitingTextures_ : waitingAnimations_;
-    while (!waiting.empty()) {
-      const auto item = waiting.begin();
-      ResourceSource* record = item->second;
-      if (record->object == nullptr) LoadObject(type, item->first.c_str(), *record);
-      if (record->object == nullptr) {
-        DestroyWaiting();
-        post(3, 0);
-        return 0;
-      }
-      if (!registered_[type].emplace(item->first, record).second) DestroyRecord(type, record);
-      waiting.erase(item);
-      // Keeps the window responsive: a waiting message goes first.
-      MSG waitingMessage;
-      if (window != nullptr && PeekMessageA(&waitingMessage, window, 0, 0, PM_REMOVE)) {
-        DispatchMessageA(&waitingMessage);
-      } else {
-        post(1, MAKELPARAM(total, index));
-      }
-      ++index;
+    if (waiting.empty()) continue;
+    const auto item = waiting.begin();
+    ResourceSource* record = item->second;
+    if (record->object == nullptr) LoadObject(type, item->first.c_str(), *record);
+    if (record->object == nullptr) {
+      DestroyWaiting();
+      return PreloadStep::kFailed;
     }
+    if (!registered_[type].emplace(item->first, record).second) DestroyRecord(type, record);
+    waiting.erase(item);
+    return PreloadStep::kLoaded;
   }
-  post(2, 0);
-  return 1;
+  return PreloadStep::kFinished;
+}
+
+bool ResourceManager::ReleasePending() {
+  ScopedLock lock(lock_);
+  return releasePending_;
+}
+
+bool ResourceManager::EndPreload() {
+  ScopedLock lock(lock_);
+  return --preloading_ == 0 && releasePending_;
+}
+
+bool ResourceManager::DeferRelease() {
+  ScopedLock lock(lock_);
+  if (preloading_ == 0) return false;
+  releasePending_ = true;
+  return true;
 }
 
 void ResourceManager::DestroyWaiting() {
@@ -392,9 +429,10 @@ ResourceManager* GetResourceManager() {
 }
 
 void ReleaseResourceManager() {
-  delete g_manager;
+  ResourceManager* manager = g_manager;
   g_manager = nullptr;
   g_managerReleased = true;
+  if (manager != nullptr && !manager->DeferRelease()) delete manager;
 }
 
 }  // namespace VRN

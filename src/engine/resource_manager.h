@@ -99,6 +99,10 @@ class ResourceManager {
   // 2 at the end and 3 on failure; but after an item, a message already
   // waiting for window is dispatched instead of the progress message. One
   // item that cannot be loaded destroys every item still waiting; 1 or 0.
+  // The waiting message is handled without the manager's lock: its handler
+  // may use the manager, from any thread, or release the process's manager
+  // (ReleaseResourceManager), which stops the load (3 is posted, the result
+  // is 0) and destroys the manager when the load returns.
   int LoadResourcesData(HWND window = nullptr, UINT message = 0);
 
   // Writes a new pack at packPath, encrypted with password, holding the
@@ -136,11 +140,22 @@ class ResourceManager {
     ResourceSource* record = nullptr;
   };
 
+  enum class PreloadStep { kLoaded, kFinished, kFailed };
+
+  friend void ReleaseResourceManager();
+
   ResourceManager() = default;
 
   bool ReadList(const rapidxml::xml_node<>* list, const std::string& baseDir, const char* password, int lazy);
   bool LoadObject(int type, const char* name, ResourceSource& record);
   void ReleaseObject(int type, ResourceSource& record);
+  PreloadStep PreloadNext();
+  bool ReleasePending();
+  // Ends one LoadResourcesData; true when the manager was released during
+  // it and no other one is still running, so the manager must go now.
+  bool EndPreload();
+  // Whether a release must wait for a running LoadResourcesData.
+  bool DeferRelease();
   void DestroyWaiting();
   void DestroyRecord(int type, ResourceSource* record);
 
@@ -151,13 +166,17 @@ class ResourceManager {
   Records waitingTextures_;
   Records waitingAnimations_;
   Cache caches_[RES_TYPE_COUNT];
+  // Running LoadResourcesData calls (nested when a handler starts one).
+  int preloading_ = 0;
+  bool releasePending_ = false;
 };
 
 // The process's manager, made on the first call. Null when it cannot be
 // made, and for the rest of the process once ReleaseResourceManager ran.
 ResourceManager* GetResourceManager();
 
-// Destroys the process's manager with everything it holds.
+// Destroys the process's manager with everything it holds; during its
+// LoadResourcesData, when that returns.
 void ReleaseResourceManager();
 
 }  // namespace VRN

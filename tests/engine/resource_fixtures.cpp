@@ -134,3 +134,35 @@ std::string Jpeg(const RgbaPicture& picture, bool grey) {
   free(buffer);
   return file;
 }
+
+ProgressWindow::ProgressWindow(std::function<void()> onPoke) : onPoke_(std::move(onPoke)) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "ResourceProgressWindow";
+  RegisterClassA(&windowClass);
+  window_ = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            windowClass.hInstance, this);
+}
+
+ProgressWindow::~ProgressWindow() { DestroyWindow(window_); }
+
+ProgressWindow::Notes ProgressWindow::Received() {
+  MSG message;
+  while (PeekMessageA(&message, window_, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  return received_;
+}
+
+LRESULT CALLBACK ProgressWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrA(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self != nullptr && message == kPoke) {
+    if (self->onPoke_) self->onPoke_();
+  } else if (self != nullptr && message >= WM_USER) {
+    self->received_.emplace_back(wParam, lParam);
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}

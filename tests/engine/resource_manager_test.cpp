@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -385,48 +387,7 @@ TEST_F(ResourceManagerTest, AddResourceRefusesDuplicatesAndUnknownTypes) {
 
 // ---- LoadResourcesData
 
-// A message-only window that keeps every progress message it receives.
-class ProgressWindow {
- public:
-  static constexpr UINT kMessage = WM_USER + 1;
-
-  ProgressWindow() {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "ResourceProgressWindow";
-    RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              windowClass.hInstance, this);
-  }
-  ~ProgressWindow() { DestroyWindow(window_); }
-
-  HWND Handle() const { return window_; }
-
-  // Dispatches what is still queued, then returns (wParam, lParam) of every
-  // progress message, those dispatched during the load included.
-  std::vector<std::pair<WPARAM, LPARAM>> Received() {
-    MSG message;
-    while (PeekMessageA(&message, window_, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    return received_;
-  }
-
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      SetWindowLongPtrA(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self != nullptr && message >= WM_USER) self->received_.emplace_back(wParam, lParam);
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-
-  HWND window_ = nullptr;
-  std::vector<std::pair<WPARAM, LPARAM>> received_;
-};
-
-using Notes = std::vector<std::pair<WPARAM, LPARAM>>;
+using Notes = ProgressWindow::Notes;
 
 TEST_F(ResourceManagerTest, PreloadWithoutEntriesPostsStartAndDone) {
   ProgressWindow window;
@@ -473,6 +434,40 @@ TEST_F(ResourceManagerTest, FailedPreloadDestroysWhatWasStillWaiting) {
     EXPECT_EQ(0, manager_->HasResource(type, name)) << name;
   }
   EXPECT_EQ(1, manager_->LoadResourcesData()) << "nothing is left waiting";
+}
+
+// The waiting message is handled without the manager's lock: another
+// thread may use the manager meanwhile, and so may the handler itself.
+TEST_F(ResourceManagerTest, MessageHandledDuringPreloadMayUseTheManager) {
+  dir_.Write("Bg.png", WideImage());
+  dir_.Write("Small.tga", SmallImage());
+  ASSERT_EQ(1, LoadList(R"(<resources>
+      <texture filename="Bg.png" resname="Bg"/>
+      <texture filename="Small.tga" resname="Small"/>
+    </resources>)",
+                        DEFERRED));
+  VRN::ResourceManager* manager = manager_.get();
+  std::future<bool> otherThread;
+  bool otherThreadInTime = false;
+  int widthInHandler = 0;
+  ProgressWindow window([&] {
+    widthInHandler = TextureWidth("Bg");  // the first item, loaded
+    otherThread = std::async(std::launch::async, [manager] {
+      return manager->GetResource(VRN::RES_TEXTURE, "Bg") != nullptr &&
+             manager->HasResource(VRN::RES_TEXTURE, "_GLOBAL.Small") == 1;
+    });
+    otherThreadInTime = otherThread.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  });
+  ASSERT_TRUE(PostMessageA(window.Handle(), ProgressWindow::kPoke, 0, 0));
+  ASSERT_EQ(1, manager_->LoadResourcesData(window.Handle(), ProgressWindow::kMessage));
+  EXPECT_TRUE(otherThreadInTime);
+  ASSERT_TRUE(otherThread.valid());
+  EXPECT_TRUE(otherThread.get());
+  EXPECT_EQ(3, widthInHandler);
+  // The poke went first; the start message waited until after the second item.
+  EXPECT_EQ((Notes{{0, 0}, {2, 0}}), window.Received());
+  EXPECT_EQ(1, TextureWidth("Small"));
+  EXPECT_EQ(Lines{}, log_.Lines());
 }
 
 // ---- BuildPackFromList
