@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi_count.h"
 #include "menu_fixture.h"
 #include "skin/skin_image_registry.h"
 #include "tree_fixture.h"
@@ -237,6 +238,42 @@ TEST_F(MenuTest, FocusMovingElsewhereHidesWithoutACommand) {
   // Shown again, it starts without a highlighted item.
   PopUpAway(menu_);
   EXPECT_EQ(nullptr, menu_.HoverItem());
+}
+
+TEST_F(MenuTest, LeavingThePlainHoverItemClearsIt) {
+  menu_.AddItem(1, "plain", -1, false, 0);
+  menu_.AddItem(2, "more", -1, false, 0);
+  menu_.Submenu(1, true)->AddItem(3, "inside", -1, false, 0);
+  PopUpAway(menu_);
+  Hover(menu_, 0);
+  SendMessageA(menu_, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(nullptr, menu_.HoverItem());
+  // An item whose submenu is open stays highlighted.
+  Hover(menu_, 1);
+  SendMessageA(menu_, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(1, HoverIndex(menu_));
+}
+
+TEST(MenuLifetime, NoGdiObjectLeaksOverManyMenus) {
+  ShadowsInitialised();
+  CommandRecorder recorder;
+  auto useMenu = [&] {
+    GTSkinMenu menu;
+    ASSERT_TRUE(menu.Create(recorder.Handle()));
+    menu.AddItem(1, "first", 0, false, 0);
+    menu.AddItem(2, "more", -1, false, 0);
+    menu.Submenu(1, true)->AddItem(3, "inside", -1, false, 0);
+    POINT at = PlaceAwayFromCursor(menu.Width(), menu.Height());
+    menu.PopUp(at.x, at.y);
+    SendMessageA(menu, WM_MOUSEMOVE, 0, MAKELPARAM(60, 35));  // opens the submenu
+    SendMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    UpdateWindow(menu);
+    PumpMessages();
+  };
+  useMenu();  // what stays for the process (fonts, classes) is made here
+  int before = GdiObjectCount();
+  for (int i = 0; i < 30; ++i) useMenu();
+  EXPECT_EQ(before, GdiObjectCount());
 }
 
 // ---------------------------------------------------------------- keyboard
