@@ -155,6 +155,9 @@ void GTGameTree::LoadSubTree(HTREEITEM item, GameNode& node) {
     node.subTreeLoaded = 1;
   }
   view.Expand(item, TVE_COLLAPSE);
+  // Without children (nothing was supplied) the tree view keeps the item
+  // marked open; it is closed, and the click reports it so.
+  if (view.GetChildItem(item) == nullptr) view.SetItemState(item, 0, TVIS_EXPANDED);
 }
 
 // The view is put back where it was, whatever the host did with the rows.
