@@ -17,7 +17,9 @@ bool RegisterOnce(const WindowClass& windowClass, WNDPROC proc) {
   wc.style = windowClass.style;
   wc.lpfnWndProc = proc;
   wc.hInstance = instance;
-  wc.hCursor = windowClass.cursor != nullptr ? windowClass.cursor : LoadCursor(nullptr, IDC_ARROW);
+  if (!windowClass.noCursor) {
+    wc.hCursor = windowClass.cursor != nullptr ? windowClass.cursor : LoadCursor(nullptr, IDC_ARROW);
+  }
   wc.hbrBackground = windowClass.background;
   wc.lpszClassName = windowClass.name;
   return RegisterClassExA(&wc) != 0;

@@ -11,7 +11,8 @@ namespace wincore {
 struct WindowClass {
   const char* name;
   UINT style = CS_DBLCLKS;
-  HCURSOR cursor = nullptr;  // null: the arrow
+  HCURSOR cursor = nullptr;  // null: the arrow, unless noCursor
+  bool noCursor = false;     // no class cursor: the pointer keeps the shape it has
   HBRUSH background = nullptr;
 };
 
