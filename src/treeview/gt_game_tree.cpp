@@ -9,7 +9,9 @@
 #include "gamelist/game_node.h"
 #include "gamelist/node_icons.h"
 #include "resource_ids.h"
+#include "skin/skin_image_registry.h"
 #include "treeview/game_tree_notify.h"
+#include "treeview/skin_frame.h"
 
 namespace {
 
@@ -17,6 +19,12 @@ constexpr const char* kLoadingText = "正在加载游戏列表...";
 constexpr const char* kWebComRoom = "WebComRoom";
 // The loading text starts this far left of the temporary row's label.
 constexpr int kLoadingTextShift = 20;
+// The row menu's background, in the frame's slot order.
+const char* const kMenuBackgroundImages[SkinFrame::kSlotCount] = {
+    "TipBackground.TopLeft",    "TipBackground.Top",    "TipBackground.TopRight",
+    "TipBackground.Left",       "TipBackground.Center", "TipBackground.Right",
+    "TipBackground.BottomLeft", "TipBackground.Bottom", "TipBackground.BottomRight",
+};
 
 // The wait cursor for as long as the object lives.
 class WaitCursor {
@@ -37,6 +45,18 @@ const GameRecord* GameOf(const GameNode* node) {
   return static_cast<const GameRecord*>(node->content);
 }
 
+// The row menu's background from the nine "TipBackground" images.
+std::unique_ptr<SkinFrame> MakeMenuBackground() {
+  const SkinImage* images[SkinFrame::kSlotCount];
+  for (int slot = 0; slot < SkinFrame::kSlotCount; ++slot) {
+    images[slot] = SkinImageRegistry::Instance().FindImage(kMenuBackgroundImages[slot]);
+  }
+  auto frame = std::make_unique<SkinFrame>();
+  frame->SetImages(images);
+  frame->SetType(SkinFrame::kNineWithCenter);
+  return frame;
+}
+
 }  // namespace
 
 GTGameTree::GTGameTree() : font_(CreateLabelFont(FW_NORMAL)) {}
@@ -52,9 +72,18 @@ void GTGameTree::ScrollToTop() {
   RefreshScrollBar();
 }
 
-void GTGameTree::RepositionScrollBar() {}
+void GTGameTree::RepositionScrollBar() {
+  if (!scrollBar_.IsAlive()) return;
+  RECT rect;
+  ::GetWindowRect(Handle(), &rect);
+  ::MapWindowPoints(nullptr, ::GetParent(Handle()), reinterpret_cast<POINT*>(&rect), 2);
+  ::MoveWindow(scrollBar_, rect.right, rect.top, kScrollBarWidth, rect.bottom - rect.top, TRUE);
+  scrollBar_.Refresh(true);
+}
 
-void GTGameTree::RefreshScrollBar() {}
+void GTGameTree::RefreshScrollBar() {
+  if (scrollBar_.IsAlive()) scrollBar_.Refresh(true);
+}
 
 void GTGameTree::DeleteChildren(HTREEITEM item) {
   wincore::TreeView view = View();
@@ -114,6 +143,10 @@ LRESULT GTGameTree::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT GTGameTree::OnCreate(WPARAM wParam, LPARAM lParam) {
+  RECT empty = {};
+  scrollBar_.Create(WS_CHILD | WS_VISIBLE | WS_GROUP, empty, Handle(), ::GetParent(Handle()),
+                    GTScrollBar::kVertical, kScrollBarId);
+  menuBackground_ = MakeMenuBackground();
   LRESULT result = GTTreeCtrl::HandleMessage(WM_CREATE, wParam, lParam);
   // Labels are measured in the font the renderers draw them in.
   if (result != -1) ::SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
@@ -195,6 +228,8 @@ LRESULT GTGameTree::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
 }
 
 void GTGameTree::OnShowWindow(bool shown) {
+  if (!scrollBar_.IsAlive()) return;
+  ::ShowWindow(scrollBar_, shown ? SW_SHOW : SW_HIDE);
   if (shown) RepositionScrollBar();
 }
 

@@ -9,13 +9,16 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "treeview/gt_scroll_bar.h"
 #include "treeview/gt_tree_ctrl.h"
 #include "treeview/item_renderers.h"
 #include "wincore/gdi.h"
 
 class GameListManager;
 class GameNode;
+class SkinFrame;
 
 // The command of the row menu's one item, "查看游戏帮助".
 constexpr UINT ID_GAME_HELP = 0x2261;
@@ -24,6 +27,11 @@ class GTGameTree : public GTTreeCtrl {
  public:
   GTGameTree();
   ~GTGameTree() override;
+
+  // The scroll bar's width, taken from the tree's parent's room at its right.
+  static constexpr int kScrollBarWidth = 17;
+  // The scroll bar's control id.
+  static constexpr UINT kScrollBarId = 0xFFFF;
 
   // The window that receives WM_GAMETREE_NOTIFY; none at first.
   void SetNotifyWindow(HWND window) { notifyWindow_ = window; }
@@ -36,6 +44,10 @@ class GTGameTree : public GTTreeCtrl {
   void RepositionScrollBar();
   // Deletes every child item of item.
   void DeleteChildren(HTREEITEM item);
+
+  const GTScrollBar& ScrollBar() const { return scrollBar_; }
+  // The frame the row menu's background is painted with.
+  const SkinFrame* MenuBackground() const { return menuBackground_.get(); }
 
  protected:
   // Paints the row with the renderer of its node's kind; the odd flag is
@@ -73,7 +85,9 @@ class GTGameTree : public GTTreeCtrl {
   GameNode* NodeOf(HTREEITEM item) const;
   LRESULT Notify(int32_t code, GameNode* node, int32_t flag);
 
+  GTScrollBar scrollBar_;  // a sibling: a child of the tree's parent
   HWND notifyWindow_ = nullptr;
+  std::unique_ptr<SkinFrame> menuBackground_;
   ItemRendererSet renderers_;
   GameListManager* manager_ = nullptr;
   GameNode* menuNode_ = nullptr;  // the node the row menu was opened for

@@ -19,12 +19,15 @@
 #include "gamelist/game_list_manager.h"
 #include "gamelist/node_icons.h"
 #include "host_windows.h"
+#include "png_fixture.h"
 #include "resource_ids.h"
+#include "skin/skin_image_registry.h"
 #include "temp_dir.h"
 #include "test_documents.h"
 #include "tree_fixture.h"
 #include "treeview/game_tree_notify.h"
 #include "treeview/gt_game_tree.h"
+#include "treeview/skin_frame.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ constexpr DWORD kTreeStyle = WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLIN
                              TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
 constexpr const char* kLoadingText = "正在加载游戏列表...";
 constexpr uint32_t kAlphaColour = 0x123456;
+const char* const kTipPieces[] = {"TopLeft",    "Top",    "TopRight", "Left",       "Center",
+                                  "Right",      "BottomLeft", "Bottom", "BottomRight"};
 
 // Main tree: category 10 with the branches Cards (11: three games, one of
 // them web-room), Links (15: a web link only) and Online (19: two games
@@ -113,6 +118,21 @@ class GameTreeTest : public ::testing::Test {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     LoadTestAtlas();
+    LoadTipBackgroundAtlas();
+  }
+
+  // The nine pieces of the menu background, 4 x 4 pixels each.
+  static void LoadTipBackgroundAtlas() {
+    std::vector<png_byte> rgba(12 * 12 * 4, 200);
+    TempDir dir;
+    std::string png = dir.Write("tip.png", EncodePng(RgbaImage(12, 12, rgba)));
+    std::string xml = "<Atlas Imagefile=\"" + png + "\" Name=\"TipBackground\">";
+    for (int slot = 0; slot < SkinFrame::kSlotCount; ++slot) {
+      xml += "<Image Name=\"" + std::string(kTipPieces[slot]) + "\" XPos=\"" + std::to_string(slot % 3 * 4) +
+             "\" YPos=\"" + std::to_string(slot / 3 * 4) + "\" Width=\"4\" Height=\"4\"/>";
+    }
+    xml += "</Atlas>";
+    ASSERT_EQ(1, SkinImageRegistry::Instance().LoadAtlas(dir.Write("TipBackground.xml", xml).c_str()));
   }
 
   void SetUp() override {
@@ -574,6 +594,70 @@ TEST_F(GameTreeTest, WheelScrollsAndRepaintsTheWholeTree) {
   tree_.ScrollToTop();
   EXPECT_EQ(0, GetScrollPos(tree_, SB_VERT));
   EXPECT_EQ(tree_.View().GetRootItem(), tree_.View().GetFirstVisibleItem());
+}
+
+// The scroll bar and the menu background are made with the tree's window.
+TEST_F(GameTreeTest, CreationMakesTheScrollBarAndMenuBackground) {
+  const GTScrollBar& bar = tree_.ScrollBar();
+  ASSERT_TRUE(bar.IsAlive());
+  EXPECT_EQ(Panel().Handle(), GetParent(bar));
+  EXPECT_EQ(tree_.Handle(), bar.BoundControl());
+  EXPECT_EQ(GTScrollBar::kVertical, bar.Orientation());
+  EXPECT_EQ(0xFFFF, GetDlgCtrlID(bar));
+  EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE | WS_GROUP),
+            GetWindowLongA(bar, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_GROUP | WS_POPUP));
+
+  const SkinFrame* frame = tree_.MenuBackground();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(SkinFrame::kNineWithCenter, frame->Type());
+  for (int slot = 0; slot < SkinFrame::kSlotCount; ++slot) {
+    std::string name = std::string("TipBackground.") + kTipPieces[slot];
+    SCOPED_TRACE(name);
+    const SkinImage* image = SkinImageRegistry::Instance().FindImage(name.c_str());
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(image, frame->Image(static_cast<SkinFrame::Slot>(slot)));
+  }
+}
+
+TEST_F(GameTreeTest, ScrollBarStandsAgainstTheRightEdge) {
+  auto barRect = [&] {
+    RECT rect;
+    GetWindowRect(tree_.ScrollBar(), &rect);
+    MapWindowPoints(nullptr, Panel().Handle(), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  RECT expected = {kTreeWidth, 0, kTreeWidth + 17, kTreeHeight};
+  RECT actual = barRect();
+  EXPECT_TRUE(EqualRect(&expected, &actual));
+
+  // It follows the tree's size, and its visibility.
+  SetWindowPos(tree_, nullptr, 10, 20, 150, 100, SWP_NOZORDER);
+  expected = {160, 20, 177, 120};
+  actual = barRect();
+  EXPECT_TRUE(EqualRect(&expected, &actual));
+  ShowWindow(tree_, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(tree_.ScrollBar()));
+  SetWindowPos(tree_, nullptr, 30, 40, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+  ShowWindow(tree_, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(tree_.ScrollBar()));
+  expected = {180, 40, 197, 140};
+  actual = barRect();
+  EXPECT_TRUE(EqualRect(&expected, &actual));
+}
+
+TEST_F(GameTreeTest, ScrollBarFollowsTheTree) {
+  NodeFactory nodes;
+  tree_.View().DeleteAllItems();
+  for (int i = 0; i < 40; ++i) {
+    tree_.View().InsertItem("row", reinterpret_cast<LPARAM>(nodes.Node(NODE_WEB)), TVI_ROOT, TVI_LAST);
+  }
+  tree_.ScrollToTop();
+  RECT top = tree_.ScrollBar().ThumbRect();
+  EXPECT_EQ(GTScrollBar::kArrowHeight, top.top);
+  SendMessageA(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(50, 50));
+  EXPECT_GT(tree_.ScrollBar().ThumbRect().top, top.top);
+  tree_.ScrollToTop();
+  EXPECT_EQ(top.top, tree_.ScrollBar().ThumbRect().top);
 }
 
 TEST_F(GameTreeTest, DeleteChildrenKeepsTheItem) {
