@@ -73,26 +73,6 @@ const char kSections[] =
 const char kAreaSections[] =
     "<SubTree id='20'><n id='24' nodetypeid='6' nodename='AreaZone'/></SubTree>";
 
-// The host and panel windows, made once for the whole program (Wine takes
-// a while for every top-level window it hides or destroys).
-RecordingHost& Host() {
-  static RecordingHost* host = [] {
-    auto* made = new RecordingHost;
-    made->Create();
-    return made;
-  }();
-  return *host;
-}
-
-PanelWindow& Panel() {
-  static PanelWindow* panel = [] {
-    auto* made = new PanelWindow;
-    made->Create(Host().Handle());
-    return made;
-  }();
-  return *panel;
-}
-
 // A manager that lets a test look at the tree while a sub-tree loads.
 class WatchedManager : public GameListManager {
  public:

@@ -37,3 +37,21 @@ LRESULT PanelWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return DefaultProc(message, wParam, lParam);
 }
+
+RecordingHost& Host() {
+  static RecordingHost* host = [] {
+    auto* made = new RecordingHost;
+    made->Create();
+    return made;
+  }();
+  return *host;
+}
+
+PanelWindow& Panel() {
+  static PanelWindow* panel = [] {
+    auto* made = new PanelWindow;
+    made->Create(Host().Handle());
+    return made;
+  }();
+  return *panel;
+}

@@ -59,3 +59,8 @@ class PanelWindow : public wincore::Window {
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+// One host window and the panel window inside it for the whole program
+// (Wine takes a while for every top-level window it hides or destroys).
+RecordingHost& Host();
+PanelWindow& Panel();
