@@ -89,7 +89,7 @@ void GTGameTree::RefreshScrollBar() {
 void GTGameTree::DeleteChildren(HTREEITEM item) {
   wincore::TreeView view = View();
   for (HTREEITEM child = view.GetChildItem(item); child != nullptr; child = view.GetChildItem(item)) {
-    view.DeleteItem(child);
+    if (!view.DeleteItem(child)) break;
   }
 }
 
