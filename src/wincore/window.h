@@ -13,6 +13,7 @@ struct WindowClass {
   UINT style = CS_DBLCLKS;
   HCURSOR cursor = nullptr;  // null: the arrow, unless noCursor
   bool noCursor = false;     // no class cursor: the pointer keeps the shape it has
+  HICON icon = nullptr;
   HBRUSH background = nullptr;
 };
 
