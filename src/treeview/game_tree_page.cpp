@@ -29,7 +29,9 @@ GameTreePage::~GameTreePage() {
   if (images_ != nullptr) ImageList_Destroy(images_);
 }
 
-bool GameTreePage::CreateTrees(HWND panelWindow) {
+bool GameTreePage::OnCreate(int, int) {
+  HWND panelWindow = Window() != nullptr ? Window()->Handle() : nullptr;
+  if (panelWindow == nullptr) return false;
   images_ = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 5, 5);
   if (images_ == nullptr) return false;
   if (HICON icon = static_cast<HICON>(::LoadImageA(wincore::CodeModule(), MAKEINTRESOURCEA(IDI_PANEL),
@@ -52,15 +54,17 @@ bool GameTreePage::CreateTrees(HWND panelWindow) {
   return true;
 }
 
-void GameTreePage::Layout(int x, int y, int width, int height) {
+void GameTreePage::OnSizeChanged(int width, int height) {
+  if (!mainTree_.IsAlive()) return;
   // The page's rectangle less 15 pixels at the right, shrunk by the margin
   // on every side: with the margin, the scroll bar's 17 pixels.
-  ::MoveWindow(mainTree_, x + kTreeMargin, y + kTreeMargin, width - 15 - 2 * kTreeMargin,
+  POINT page = GetPosition();
+  ::MoveWindow(mainTree_, page.x + kTreeMargin, page.y + kTreeMargin, width - 15 - 2 * kTreeMargin,
                height - 2 * kTreeMargin, TRUE);
   mainTree_.RepositionScrollBar();
 }
 
-void GameTreePage::Show(bool shown) {
+void GameTreePage::OnShow(bool shown) {
   if (!shown) {
     ::ShowWindow(mainTree_, SW_HIDE);
     ::ShowWindow(secondTree_, SW_HIDE);
