@@ -23,20 +23,16 @@ HTREEITEM InsertTree(GameTreeRecord* tree, GTGameTree& view) {
 
 GameTreePage::GameTreePage() : manager_(&GameListManager::Instance()) {}
 
-GameTreePage::~GameTreePage() {
-  mainTree_.Destroy();
-  secondTree_.Destroy();
-  if (images_ != nullptr) ImageList_Destroy(images_);
-}
+GameTreePage::~GameTreePage() = default;
 
 bool GameTreePage::OnCreate(int, int) {
   HWND panelWindow = Window() != nullptr ? Window()->Handle() : nullptr;
   if (panelWindow == nullptr) return false;
-  images_ = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 5, 5);
+  images_.reset(ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 5, 5));
   if (images_ == nullptr) return false;
   if (HICON icon = static_cast<HICON>(::LoadImageA(wincore::CodeModule(), MAKEINTRESOURCEA(IDI_PANEL),
                                                    IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR))) {
-    ImageList_AddIcon(images_, icon);
+    ImageList_AddIcon(images_.get(), icon);
     ::DestroyIcon(icon);
   }
   mainTree_.SetDataManager(manager_);
@@ -47,7 +43,7 @@ bool GameTreePage::OnCreate(int, int) {
   HWND host = ::GetParent(panelWindow);
   for (GTGameTree* tree : {&mainTree_, &secondTree_}) {
     tree->View().SetItemHeight(kItemHeight);
-    ::SendMessageA(*tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
+    ::SendMessageA(*tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_.get()));
     tree->SetNotifyWindow(host);
   }
   ::ShowWindow(secondTree_, SW_HIDE);

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/control.h"
 #include "treeview/gt_game_tree.h"
@@ -37,7 +38,7 @@ class GameTreePage : public VRN::Control {
   GTGameTree& MainTree() { return mainTree_; }
   GTGameTree& SecondTree() { return secondTree_; }
   int ViewMode() const { return viewMode_; }
-  HIMAGELIST Images() const { return images_; }
+  HIMAGELIST Images() const { return images_.get(); }
 
  protected:
   // Makes the image list (holding the panel icon) and both trees as
@@ -53,7 +54,12 @@ class GameTreePage : public VRN::Control {
   void OnShow(bool shown) override;
 
  private:
-  HIMAGELIST images_ = nullptr;  // declared first: the trees use it until they go
+  struct ImageListDestroyer {
+    void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
+  };
+
+  // Declared first: the trees use it until they go.
+  std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroyer> images_;
   GTGameTree mainTree_;
   GTGameTree secondTree_;
   int viewMode_ = VIEW_MAIN_TREE;
