@@ -348,6 +348,12 @@ class SkinnedControlTest : public ControlTest {
     skin.AnimationScript("Missing", "<animation><aniframe texture=\"" + skin.Name("Grid") +
                                         "\" rectangle=\"0, 0, 4, 3\" alpha=\"255\"/><aniframe texture=\"" +
                                         skin.Name("Nowhere") + "\" alpha=\"255\"/></animation>");
+    const std::string grid = skin.Name("Grid");
+    skin.AnimationScript("Blink", "<animation><aniframe texture=\"" + grid +
+                                      "\" rectangle=\"0, 0, 4, 3\" alpha=\"255\" delaytime=\"100\"/><aniframe texture=\"" +
+                                      grid + "\" rectangle=\"4, 0, 2, 3\" alpha=\"255\" delaytime=\"50\"/></animation>");
+    skin.AnimationScript("Copied", "<animation><aniframe texture=\"" + grid +
+                                       "\" rectangle=\"0, 0, 4, 3\" alpha=\"128\" method=\"4\"/></animation>");
     ASSERT_TRUE(skin.Load());
   }
 
@@ -449,6 +455,38 @@ TEST_F(SkinnedControlTest, SkinsTakeTheAnimationsSizeAndClipToTheirParent) {
   child->SetShown(false);
   Render();
   EXPECT_EQ(Pixel(60, 60), 0u);
+}
+
+TEST_F(SkinnedControlTest, SkinFramesMoveOnAfterTheirDisplayTime) {
+  auto* control = new Control;
+  ASSERT_TRUE(control->Create("blink", 4, 3));
+  control->SetShown(true);
+  ASSERT_EQ(control->SetSkin(skin.Name("Blink").c_str(), 0, 0, false), 1);
+  ASSERT_TRUE(frame->AddChild(control, 0, 0));
+  Render();
+  EXPECT_EQ(Pixel(0, 0), kColours[0]);
+  window->Root()->Update(0.06f);
+  EXPECT_EQ(control->Skin()->CurrentIndex(), 0);
+  window->Root()->Update(0.06f);  // 120 ms: the first frame's 100 ms are up
+  EXPECT_EQ(control->Skin()->CurrentIndex(), 1);
+  window->RepaintNow();  // only what was asked for is drawn again
+  EXPECT_EQ(Pixel(0, 0), kColours[1]);
+  EXPECT_EQ(Pixel(2, 0), 0u);  // the second frame is 2 wide
+  window->Root()->Update(0.03f);  // 20 + 30 ms of the second frame's 50
+  EXPECT_EQ(control->Skin()->CurrentIndex(), 0);
+}
+
+TEST_F(SkinnedControlTest, AFramesBlendModeHoldsForThatFrameOnly) {
+  window->Surface().Clear(0xFFFFFFFF);
+  auto* control = new Control;
+  ASSERT_TRUE(control->Create("copied", 4, 3));
+  control->SetShown(true);
+  ASSERT_EQ(control->SetSkin(skin.Name("Copied").c_str(), 0, 0, false), 1);
+  ASSERT_TRUE(frame->AddChild(control, 0, 0));
+  Render();
+  // Copy at alpha 128: the destination takes the scaled source, alpha included.
+  EXPECT_EQ(Pixel(0, 0), 0x80800000u);
+  EXPECT_EQ(window->Surface().BlendMode(), VRN::BLEND_NORMAL);
 }
 
 TEST_F(SkinnedControlTest, SetSkinFailuresAreLogged) {
