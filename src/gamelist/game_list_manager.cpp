@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "engine/paths.h"
 #include "gamelist/game_list_file.h"
@@ -46,11 +47,22 @@ const Center* PickCenter(const std::vector<Center>& centers, int nettype) {
   return &centers[std::rand() % centers.size()];
 }
 
+// The exception machinery keeps a block per thread that it allocates on
+// the thread's first throw; were that the throw of std::bad_alloc, there
+// would be no memory for it and the runtime would abort the host. Asking
+// for it before each operation takes it while memory is there.
+void TakeExceptionState() noexcept {
+  // Volatile: the query is pure and would otherwise be dropped.
+  volatile int inFlight = std::uncaught_exceptions();
+  static_cast<void>(inFlight);
+}
+
 // Runs an operation the host called. The data code throws nothing but
 // std::bad_alloc (and std::length_error for absurd sizes); either gives the
 // operation's failure value, after the operation undid what it had begun.
 template <typename Result, typename Operation>
 Result HostCall(Result failed, Operation operation) noexcept {
+  TakeExceptionState();
   try {
     return operation();
   } catch (...) {
@@ -60,6 +72,7 @@ Result HostCall(Result failed, Operation operation) noexcept {
 
 template <typename Operation>
 void HostCall(Operation operation) noexcept {
+  TakeExceptionState();
   try {
     operation();
   } catch (...) {

@@ -81,8 +81,8 @@ class GameListManager {
   virtual int LoadGameList(const char* path, int ignored);
   // 1: saves the recently played games when their file is known, then
   // deletes every tree and sub-tree, the web URLs, both kept documents and
-  // every content record. Centres, host lists, recent games, icons and the
-  // user id stay.
+  // every content record, and the replaced icon bitmaps no row can show
+  // any more. Centres, host lists, recent games, icons and the user id stay.
   virtual void Clear();
   // 2: the user whose own main list is read first (LoadTree).
   virtual void SetUserId(int userId) { userId_ = userId; }
@@ -134,7 +134,9 @@ class GameListManager {
   // 19: waits for the worker thread, when one is set, and closes it.
   virtual void WaitForWorker();
   // 20: stores bitmap under key in the table of kind 0 to 14; the tables of
-  // kinds 1 to 14 own it from then on. A null bitmap changes nothing.
+  // kinds 1 to 14 own it from then on. A null bitmap changes nothing. A
+  // bitmap it replaces may still show in rows: it is deleted at the next
+  // Clear, which deletes those rows.
   virtual void SetIcon(int key, HBITMAP bitmap, int kind);
   // 21: deletes every bitmap of the tables; rows keep handles that are no
   // longer valid until the defaults are loaded and given out again.

@@ -1,5 +1,6 @@
 // gamelist: a command-line tool for the people who produce, check and
 // ship game lists and skin packs. It runs the same code as the panel.
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -125,6 +126,13 @@ int Run(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The exception machinery keeps a block per thread that it allocates on
+  // first use; if that is the throw of std::bad_alloc itself, there is no
+  // memory for it and the runtime aborts without a word. Taking it now
+  // lets running out of memory end in one line and status 2. (Volatile:
+  // the query is pure and would otherwise be dropped.)
+  volatile int inFlight = std::uncaught_exceptions();
+  static_cast<void>(inFlight);
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {
