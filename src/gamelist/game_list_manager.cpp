@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 
 #include "engine/paths.h"
 #include "gamelist/game_list_file.h"
 #include "gamelist/game_list_schema.h"
+#include "gamelist/host_call.h"
 #include "shell/area_config.h"
 
 namespace {
@@ -45,38 +45,6 @@ const Center* PickCenter(const std::vector<Center>& centers, int nettype) {
     }
   }
   return &centers[std::rand() % centers.size()];
-}
-
-// The exception machinery keeps a block per thread that it allocates on
-// the thread's first throw; were that the throw of std::bad_alloc, there
-// would be no memory for it and the runtime would abort the host. Asking
-// for it before each operation takes it while memory is there.
-void TakeExceptionState() noexcept {
-  // Volatile: the query is pure and would otherwise be dropped.
-  volatile int inFlight = std::uncaught_exceptions();
-  static_cast<void>(inFlight);
-}
-
-// Runs an operation the host called. The data code throws nothing but
-// std::bad_alloc (and std::length_error for absurd sizes); either gives the
-// operation's failure value, after the operation undid what it had begun.
-template <typename Result, typename Operation>
-Result HostCall(Result failed, Operation operation) noexcept {
-  TakeExceptionState();
-  try {
-    return operation();
-  } catch (...) {
-    return failed;
-  }
-}
-
-template <typename Operation>
-void HostCall(Operation operation) noexcept {
-  TakeExceptionState();
-  try {
-    operation();
-  } catch (...) {
-  }
 }
 
 // Loads a bitmap and stores it in the icon tables, which own it from then
@@ -120,7 +88,7 @@ void GameListManager::Clear() {
 }
 
 int GameListManager::LoadGameList(const char* path, int /*ignored*/) {
-  return HostCall(0, [&] {
+  return gamelist::HostCall(0, [&] {
     LoadResourceIcons();
     LoadFileIcons();
     TiXmlDocument document;
@@ -155,7 +123,7 @@ GameTreeRecord* GameListManager::FindSubTree(int subTreeId) {
 }
 
 int GameListManager::BuildSubTree(const TiXmlDocument* document, int subTreeId) {
-  return HostCall(0, [&] {
+  return gamelist::HostCall(0, [&] {
     if (FindSubTree(subTreeId) != nullptr) return 1;
     const TiXmlElement* root = document != nullptr ? document->RootElement() : nullptr;
     if (root == nullptr) return 0;
@@ -164,7 +132,7 @@ int GameListManager::BuildSubTree(const TiXmlDocument* document, int subTreeId) 
 }
 
 int GameListManager::LoadTree(int areaId, int subTreeId) {
-  return HostCall(0, [&] {
+  return gamelist::HostCall(0, [&] {
     if (areaId < MAIN_LIST_AREA_ID) return 0;
     if (!EnsureMainList()) return 0;
     if (areaId == MAIN_LIST_AREA_ID) return BuildSubTree(mainDocument_.get(), subTreeId);
@@ -174,11 +142,11 @@ int GameListManager::LoadTree(int areaId, int subTreeId) {
 }
 
 HICON GameListManager::LoadGameExeIcon(const char* keyword) {
-  return HostCall<HICON>(nullptr, [&] { return LoadProgramIcon(GameProgramPath(keyword)); });
+  return gamelist::HostCall<HICON>(nullptr, [&] { return LoadProgramIcon(GameProgramPath(keyword)); });
 }
 
 HBITMAP GameListManager::LoadGameBitmap(const char* keyword) {
-  return HostCall<HBITMAP>(nullptr, [&] { return LoadBitmapFile(GameBitmapPath(keyword)); });
+  return gamelist::HostCall<HBITMAP>(nullptr, [&] { return LoadBitmapFile(GameBitmapPath(keyword)); });
 }
 
 int GameListManager::LoadNodeGameIcon(GameNode* node) {
@@ -208,7 +176,7 @@ HBITMAP GameListManager::GetIcon(int key, int kind, int useDefault) const {
 }
 
 void GameListManager::LoadResourceIcons() {
-  HostCall([&] {
+  gamelist::HostCall([&] {
     for (const ResourceIconSource& source : RESOURCE_ICON_SOURCES) {
       if (HBITMAP bitmap = LoadModuleBitmap(source.resourceId)) {
         StoreNewIcon(icons_, source.kind, DEFAULT_ICON_KEY, bitmap);
@@ -218,7 +186,7 @@ void GameListManager::LoadResourceIcons() {
 }
 
 void GameListManager::LoadFileIcons() {
-  HostCall([&] {
+  gamelist::HostCall([&] {
     for (const FileIconSource& source : FILE_ICON_SOURCES) {
       std::string path = AreaConfig::Instance().AreaFilePath(source.fileName);
       if (HBITMAP bitmap = LoadBitmapFile(path)) StoreNewIcon(icons_, source.kind, DEFAULT_ICON_KEY, bitmap);
@@ -234,7 +202,7 @@ void GameListManager::EnsureNodeIcon(GameNode* node) {
 }
 
 HBITMAP GameListManager::GetGameIcon(const char* keyword, int gameId) {
-  return HostCall<HBITMAP>(nullptr, [&] {
+  return gamelist::HostCall<HBITMAP>(nullptr, [&] {
     if (HBITMAP cached = icons_.Find(NODE_GAME, gameId)) return cached;
     HBITMAP bitmap = LoadBitmapFile(GameBitmapPath(keyword));
     if (bitmap == nullptr) return icons_.Find(NODE_GAME, DEFAULT_ICON_KEY);
@@ -250,7 +218,7 @@ void GameListManager::LoadPendingIcons() {
 
 void GameListManager::SetIcon(int key, HBITMAP bitmap, int kind) {
   // A bitmap that cannot be stored stays the caller's.
-  HostCall([&] { icons_.Store(kind, key, bitmap); });
+  gamelist::HostCall([&] { icons_.Store(kind, key, bitmap); });
 }
 
 void GameListManager::ReleaseIcons() { icons_.Release(); }
@@ -263,7 +231,7 @@ void GameListManager::WaitForWorker() {
 }
 
 void GameListManager::AddDownloadCenter(const char* address, int nettype) {
-  HostCall([&] {
+  gamelist::HostCall([&] {
     DownloadCenterRecord center;
     center.nettype = nettype;
     center.dir = address;
@@ -288,21 +256,21 @@ const char* GameListManager::PickOnlineCenter(int nettype) {
 void GameListManager::ClearHostListA() { hostListA_.clear(); }
 
 void GameListManager::AppendHostListA(const HostRecord& record) {
-  HostCall([&] { hostListA_.push_back(record); });
+  gamelist::HostCall([&] { hostListA_.push_back(record); });
 }
 
 void GameListManager::ClearHostListB() { hostListB_.clear(); }
 
 void GameListManager::AppendHostListB(const HostRecord& record) {
-  HostCall([&] { hostListB_.push_back(record); });
+  gamelist::HostCall([&] { hostListB_.push_back(record); });
 }
 
 int GameListManager::LoadFavorites(const char* path, int /*ignored*/) {
-  return HostCall(0, [&] { return recent_.Load(*this, path); });
+  return gamelist::HostCall(0, [&] { return recent_.Load(*this, path); });
 }
 
 int GameListManager::AddRecentGame(int gameId, int treeId) {
-  return HostCall(0, [&] { return recent_.Add(*this, gameId, treeId); });
+  return gamelist::HostCall(0, [&] { return recent_.Add(*this, gameId, treeId); });
 }
 
 const char* GameListManager::GetWebUrl(int type) const {

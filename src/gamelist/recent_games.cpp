@@ -113,7 +113,7 @@ std::unique_ptr<GameNode> RecentGames::MakeGameNode(GameListManager& manager, Ga
 }
 
 void RecentGames::CopySource(GameNode* node, GameNode& original, const GameTreeRecord& source) {
-  original.CloneChildrenInto(node);
+  original.CopyChildrenTo(node);
   original.aliases.push_back(node);
   node->isCopy = 1;
   node->sourceTreeId = source.id;
