@@ -177,6 +177,8 @@ void GameNode::CloneChildrenInto(GameNode* target) const {
       delete target->children.back();
       target->children.pop_back();
     }
+    // A list that was empty gives back the room it took.
+    if (before == 0) decltype(target->children)().swap(target->children);
   }
 }
 

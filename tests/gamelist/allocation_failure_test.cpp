@@ -239,4 +239,37 @@ TEST_F(AllocationFailureTest, AddRecentGameEvicting) {
       [](GameListManager& manager) { return manager.AddRecentGame(6, 100); }, Heap::COMPARED);
 }
 
+// The host may copy a node's children itself (a slot of the node's table).
+// The copies come from the pool, which asks the heap for a chunk now and
+// then: a tree larger than a few chunks makes those requests fail in turn.
+// A failed copy must take back what it made; the chunks stay with the pool.
+TEST(AllocationFailureNodeTest, CloneChildrenIntoTakesBackItsCopies) {
+  GameListManager manager;
+  auto tree = std::make_unique<GameTreeRecord>(&manager);
+  tree->root = new GameNode(tree.get(), nullptr);
+  for (int branch = 0; branch < 40; ++branch) {
+    GameNode* parent = AddNode(*tree->root, NODE_BRANCH, branch);
+    for (int game = 0; game < 100; ++game) AddNode(*parent, NODE_GAME, 1000 * branch + game);
+  }
+  const std::string copied = DumpChildren(*tree->root);
+  GameNode target(tree.get(), nullptr);
+  long failures = 0;
+  for (long n = 1;; ++n) {
+    const size_t blocks = gamelist::PoolBlocksInUse();
+    g_failed = false;
+    g_countdown = n;
+    tree->root->CloneChildrenInto(&target);
+    g_countdown = 0;
+    if (!g_failed) {
+      EXPECT_EQ(copied, DumpChildren(target));
+      break;
+    }
+    ++failures;
+    EXPECT_TRUE(target.children.empty()) << "allocation " << n;
+    EXPECT_EQ(blocks, gamelist::PoolBlocksInUse()) << "allocation " << n;
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_LT(0, failures) << "no allocation failed the copy";
+}
+
 }  // namespace
