@@ -15,9 +15,6 @@ namespace {
 
 using Node = rapidxml::xml_node<>;
 
-// The list element of each type, in the order the types are read.
-constexpr const char* ELEMENT_NAMES[RES_TYPE_COUNT] = {"resource", "texture", "animation", "effect", "stream"};
-
 constexpr const char* INVALID_ENTRY = "加载资源信息时遇到无效文件名或无效资源名!";
 constexpr const char* NAME_REMARK = "Remark: Each identifier is a nonempty sequence of letters.";
 
@@ -34,15 +31,6 @@ bool IsPackedAnimation(const void* bytes, unsigned long size) {
          std::memcmp(bytes, PACKED_ANIMATION_SIGNATURE, sizeof PACKED_ANIMATION_SIGNATURE) == 0;
 }
 
-// The drive and directory of path with the trailing separator; empty when
-// path has neither.
-std::string DirectoryOf(const char* path) {
-  const char* end = nullptr;
-  for (const char* c = path; *c != '\0'; ++c) {
-    if (IsPathSeparator(*c) || *c == ':') end = c + 1;
-  }
-  return end != nullptr ? std::string(path, end) : std::string();
-}
 
 // A record for the file at path; null when the path does not fit the
 // record (a cut path could name another file) or memory runs out.
@@ -57,6 +45,14 @@ ResourceManager* g_manager = nullptr;
 bool g_managerReleased = false;
 
 }  // namespace
+
+std::string DirectoryOf(const char* path) {
+  const char* end = nullptr;
+  for (const char* c = path; *c != '\0'; ++c) {
+    if (IsPathSeparator(*c) || *c == ':') end = c + 1;
+  }
+  return end != nullptr ? std::string(path, end) : std::string();
+}
 
 const char* ResourceTypeName(int type) {
   static constexpr const char* kNames[RES_TYPE_COUNT] = {"unknown", "texture", "animation", "effect", "stream"};
@@ -137,8 +133,8 @@ bool ResourceManager::ReadList(const Node* list, const std::string& baseDir, con
   }
 
   for (int type = 0; type < RES_TYPE_COUNT; ++type) {
-    for (const Node* element = list->first_node(ELEMENT_NAMES[type]); element != nullptr;
-         element = element->next_sibling(ELEMENT_NAMES[type])) {
+    for (const Node* element = list->first_node(RESOURCE_ELEMENT_NAMES[type]); element != nullptr;
+         element = element->next_sibling(RESOURCE_ELEMENT_NAMES[type])) {
       const char* file = NonEmptyAttribute(element, "filename");
       const char* resname = NonEmptyAttribute(element, "resname");
       if (file == nullptr || resname == nullptr) {
@@ -407,7 +403,7 @@ int ResourceManager::BuildPackFromList(const char* packPath, const char* passwor
   pack->AddFile(listPath + listDir.size(), listPath);
   for (const Node* list = parser->Document().first_node("resources"); list != nullptr;
        list = list->next_sibling("resources")) {
-    for (const char* element : ELEMENT_NAMES) {
+    for (const char* element : RESOURCE_ELEMENT_NAMES) {
       for (const Node* node = list->first_node(element); node != nullptr; node = node->next_sibling(element)) {
         const char* file = NonEmptyAttribute(node, "filename");
         if (file == nullptr) {

@@ -40,6 +40,14 @@ constexpr int RES_EFFECT = 3;     // `effect`: a sound sample
 constexpr int RES_STREAM = 4;     // `stream`: a sound stream
 constexpr int RES_TYPE_COUNT = 5;
 
+// The list element of each type, in the order the types are read.
+constexpr const char* RESOURCE_ELEMENT_NAMES[RES_TYPE_COUNT] = {"resource", "texture", "animation", "effect",
+                                                                "stream"};
+
+// The folder part of a list's path, up to and including its last '\', '/'
+// or ':'; the files a list on disk names are read from there.
+std::string DirectoryOf(const char* path);
+
 // Slots of a manager's record pool; it holds at most one record fewer.
 constexpr unsigned RESOURCE_POOL_SLOTS = 65536;
 

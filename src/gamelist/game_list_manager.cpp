@@ -9,6 +9,7 @@
 #include "engine/paths.h"
 #include "gamelist/game_list_file.h"
 #include "gamelist/game_list_schema.h"
+#include "gamelist/host_call.h"
 #include "shell/area_config.h"
 
 namespace {
@@ -27,19 +28,34 @@ bool ReadWorkFile(TiXmlDocument& document, const char* name) {
 
 // A centre picked at random among those of nettype, else among all; the
 // generator is seeded from the tick count on every call, so two calls in
-// the same tick pick the same centre. Null when there are none.
+// the same tick pick the same centre. Null when there are none. Counted in
+// place rather than collected, so that picking allocates nothing.
 template <typename Center>
 const Center* PickCenter(const std::vector<Center>& centers, int nettype) {
   std::srand(GetTickCount());
   if (centers.empty()) return nullptr;
   if (nettype != 0) {
-    std::vector<const Center*> matching;
-    for (const Center& center : centers) {
-      if (center.nettype == nettype) matching.push_back(&center);
+    size_t matching = 0;
+    for (const Center& center : centers) matching += center.nettype == nettype ? 1 : 0;
+    if (matching != 0) {
+      size_t pick = std::rand() % matching;
+      for (const Center& center : centers) {
+        if (center.nettype == nettype && pick-- == 0) return &center;
+      }
     }
-    if (!matching.empty()) return matching[std::rand() % matching.size()];
   }
   return &centers[std::rand() % centers.size()];
+}
+
+// Loads a bitmap and stores it in the icon tables, which own it from then
+// on; a bitmap that cannot be stored is deleted again.
+void StoreNewIcon(IconTables& icons, int kind, int32_t key, HBITMAP bitmap) {
+  try {
+    icons.Store(kind, key, bitmap);
+  } catch (...) {
+    ::DeleteObject(bitmap);
+    throw;
+  }
 }
 
 GameListManager g_manager;
@@ -64,17 +80,21 @@ void GameListManager::Clear() {
   webUrls_.clear();
   mainLoaded_ = 0;
   areaLoaded_ = 0;
-  mainDocument_.Clear();
-  areaDocument_.Clear();
+  mainDocument_->Clear();
+  areaDocument_->Clear();
   for (ContentTable& table : contentTables_) table.clear();
+  // No row is left that could show a replaced default bitmap.
+  icons_.ReleaseReplaced();
 }
 
 int GameListManager::LoadGameList(const char* path, int /*ignored*/) {
-  LoadResourceIcons();
-  LoadFileIcons();
-  TiXmlDocument document;
-  if (!ReadPackedFile(document, path)) return 0;
-  return ParseSections(&document);
+  return gamelist::HostCall(0, [&] {
+    LoadResourceIcons();
+    LoadFileIcons();
+    TiXmlDocument document;
+    if (!ReadPackedFile(document, path)) return 0;
+    return ParseSections(&document);
+  });
 }
 
 GameTreeRecord* GameListManager::FindTreeByArea(int areaId) {
@@ -85,7 +105,7 @@ GameTreeRecord* GameListManager::FindTreeByArea(int areaId) {
 }
 
 GameTreeRecord* GameListManager::FindTreeByKey(const char* key) {
-  if (key == nullptr) return nullptr;
+  if (key == nullptr) return nullptr;  // the transparent lookup copies nothing
   auto found = treesByKey_.find(key);
   return found != treesByKey_.end() ? found->second.get() : nullptr;
 }
@@ -103,26 +123,30 @@ GameTreeRecord* GameListManager::FindSubTree(int subTreeId) {
 }
 
 int GameListManager::BuildSubTree(const TiXmlDocument* document, int subTreeId) {
-  if (FindSubTree(subTreeId) != nullptr) return 1;
-  const TiXmlElement* root = document != nullptr ? document->RootElement() : nullptr;
-  if (root == nullptr) return 0;
-  return ReadSubTree(*root, subTreeId, *this);
+  return gamelist::HostCall(0, [&] {
+    if (FindSubTree(subTreeId) != nullptr) return 1;
+    const TiXmlElement* root = document != nullptr ? document->RootElement() : nullptr;
+    if (root == nullptr) return 0;
+    return ReadSubTree(*root, subTreeId, *this);
+  });
 }
 
 int GameListManager::LoadTree(int areaId, int subTreeId) {
-  if (areaId < MAIN_LIST_AREA_ID) return 0;
-  if (!EnsureMainList()) return 0;
-  if (areaId == MAIN_LIST_AREA_ID) return BuildSubTree(&mainDocument_, subTreeId);
-  if (!EnsureAreaList()) return 0;
-  return BuildSubTree(&areaDocument_, subTreeId);
+  return gamelist::HostCall(0, [&] {
+    if (areaId < MAIN_LIST_AREA_ID) return 0;
+    if (!EnsureMainList()) return 0;
+    if (areaId == MAIN_LIST_AREA_ID) return BuildSubTree(mainDocument_.get(), subTreeId);
+    if (!EnsureAreaList()) return 0;
+    return BuildSubTree(areaDocument_.get(), subTreeId);
+  });
 }
 
 HICON GameListManager::LoadGameExeIcon(const char* keyword) {
-  return LoadProgramIcon(GameProgramPath(keyword));
+  return gamelist::HostCall<HICON>(nullptr, [&] { return LoadProgramIcon(GameProgramPath(keyword)); });
 }
 
 HBITMAP GameListManager::LoadGameBitmap(const char* keyword) {
-  return LoadBitmapFile(GameBitmapPath(keyword));
+  return gamelist::HostCall<HBITMAP>(nullptr, [&] { return LoadBitmapFile(GameBitmapPath(keyword)); });
 }
 
 int GameListManager::LoadNodeGameIcon(GameNode* node) {
@@ -152,16 +176,22 @@ HBITMAP GameListManager::GetIcon(int key, int kind, int useDefault) const {
 }
 
 void GameListManager::LoadResourceIcons() {
-  for (const ResourceIconSource& source : RESOURCE_ICON_SOURCES) {
-    SetIcon(DEFAULT_ICON_KEY, LoadModuleBitmap(source.resourceId), source.kind);
-  }
+  gamelist::HostCall([&] {
+    for (const ResourceIconSource& source : RESOURCE_ICON_SOURCES) {
+      if (HBITMAP bitmap = LoadModuleBitmap(source.resourceId)) {
+        StoreNewIcon(icons_, source.kind, DEFAULT_ICON_KEY, bitmap);
+      }
+    }
+  });
 }
 
 void GameListManager::LoadFileIcons() {
-  for (const FileIconSource& source : FILE_ICON_SOURCES) {
-    std::string path = AreaConfig::Instance().AreaFilePath(source.fileName);
-    SetIcon(DEFAULT_ICON_KEY, LoadBitmapFile(path), source.kind);
-  }
+  gamelist::HostCall([&] {
+    for (const FileIconSource& source : FILE_ICON_SOURCES) {
+      std::string path = AreaConfig::Instance().AreaFilePath(source.fileName);
+      if (HBITMAP bitmap = LoadBitmapFile(path)) StoreNewIcon(icons_, source.kind, DEFAULT_ICON_KEY, bitmap);
+    }
+  });
 }
 
 void GameListManager::EnsureNodeIcon(GameNode* node) {
@@ -172,11 +202,13 @@ void GameListManager::EnsureNodeIcon(GameNode* node) {
 }
 
 HBITMAP GameListManager::GetGameIcon(const char* keyword, int gameId) {
-  if (HBITMAP cached = icons_.Find(NODE_GAME, gameId)) return cached;
-  HBITMAP bitmap = LoadGameBitmap(keyword);
-  if (bitmap == nullptr) return icons_.Find(NODE_GAME, DEFAULT_ICON_KEY);
-  SetIcon(gameId, bitmap, NODE_GAME);
-  return bitmap;
+  return gamelist::HostCall<HBITMAP>(nullptr, [&] {
+    if (HBITMAP cached = icons_.Find(NODE_GAME, gameId)) return cached;
+    HBITMAP bitmap = LoadBitmapFile(GameBitmapPath(keyword));
+    if (bitmap == nullptr) return icons_.Find(NODE_GAME, DEFAULT_ICON_KEY);
+    StoreNewIcon(icons_, NODE_GAME, gameId, bitmap);
+    return bitmap;
+  });
 }
 
 void GameListManager::LoadPendingIcons() {
@@ -185,7 +217,8 @@ void GameListManager::LoadPendingIcons() {
 }
 
 void GameListManager::SetIcon(int key, HBITMAP bitmap, int kind) {
-  icons_.Store(kind, key, bitmap);
+  // A bitmap that cannot be stored stays the caller's.
+  gamelist::HostCall([&] { icons_.Store(kind, key, bitmap); });
 }
 
 void GameListManager::ReleaseIcons() { icons_.Release(); }
@@ -198,10 +231,12 @@ void GameListManager::WaitForWorker() {
 }
 
 void GameListManager::AddDownloadCenter(const char* address, int nettype) {
-  DownloadCenterRecord center;
-  center.nettype = nettype;
-  center.dir = address;
-  downloadCenters_.push_back(center);
+  gamelist::HostCall([&] {
+    DownloadCenterRecord center;
+    center.nettype = nettype;
+    center.dir = address;
+    downloadCenters_.push_back(center);
+  });
 }
 
 void GameListManager::ClearDownloadCenters() { downloadCenters_.clear(); }
@@ -220,15 +255,23 @@ const char* GameListManager::PickOnlineCenter(int nettype) {
 
 void GameListManager::ClearHostListA() { hostListA_.clear(); }
 
-void GameListManager::AppendHostListA(const HostRecord& record) { hostListA_.push_back(record); }
+void GameListManager::AppendHostListA(const HostRecord& record) {
+  gamelist::HostCall([&] { hostListA_.push_back(record); });
+}
 
 void GameListManager::ClearHostListB() { hostListB_.clear(); }
 
-void GameListManager::AppendHostListB(const HostRecord& record) { hostListB_.push_back(record); }
+void GameListManager::AppendHostListB(const HostRecord& record) {
+  gamelist::HostCall([&] { hostListB_.push_back(record); });
+}
 
-int GameListManager::LoadFavorites(const char* path, int /*ignored*/) { return recent_.Load(*this, path); }
+int GameListManager::LoadFavorites(const char* path, int /*ignored*/) {
+  return gamelist::HostCall(0, [&] { return recent_.Load(*this, path); });
+}
 
-int GameListManager::AddRecentGame(int gameId, int treeId) { return recent_.Add(*this, gameId, treeId); }
+int GameListManager::AddRecentGame(int gameId, int treeId) {
+  return gamelist::HostCall(0, [&] { return recent_.Add(*this, gameId, treeId); });
+}
 
 const char* GameListManager::GetWebUrl(int type) const {
   auto found = webUrls_.find(type);
@@ -238,38 +281,78 @@ const char* GameListManager::GetWebUrl(int type) const {
 int GameListManager::ParseSections(const TiXmlDocument* document) {
   const TiXmlElement* root = document != nullptr ? document->RootElement() : nullptr;
   if (root == nullptr) return 0;
-  if (const TiXmlElement* section = root->FirstChildElement("WebURL")) {
-    ReadWebUrls(*section, webUrls_);
+  Sections sections;
+  reading_ = &sections;
+  try {
+    ReadSections(*root, sections);
+  } catch (...) {
+    reading_ = nullptr;
+    throw;
   }
-  if (const TiXmlElement* section = root->FirstChildElement("DownloadCenters")) {
-    ReadDownloadCenters(*section, downloadCenters_);
+  reading_ = nullptr;
+  StoreSections(sections);
+  return 1;
+}
+
+void GameListManager::ReadSections(const TiXmlElement& root, Sections& sections) {
+  if (const TiXmlElement* section = root.FirstChildElement("WebURL")) {
+    ReadWebUrls(*section, sections.webUrls);
   }
-  if (const TiXmlElement* section = root->FirstChildElement("OnlineCenters")) {
-    ReadOnlineCenters(*section, onlineCenters_);
+  if (const TiXmlElement* section = root.FirstChildElement("DownloadCenters")) {
+    ReadDownloadCenters(*section, sections.downloadCenters);
   }
-  if (const TiXmlElement* section = root->FirstChildElement("Games")) {
-    ReadGames(*section, ContentTableOf(NODE_GAME));
+  if (const TiXmlElement* section = root.FirstChildElement("OnlineCenters")) {
+    ReadOnlineCenters(*section, sections.onlineCenters);
   }
-  if (const TiXmlElement* section = root->FirstChildElement("GameRooms")) {
-    ReadGameRooms(*section, ContentTableOf(NODE_ROOM));
+  // Games and rooms whose id is stored already are read and dropped when
+  // stored; tree nodes find the stored ones first.
+  if (const TiXmlElement* section = root.FirstChildElement("Games")) ReadGames(*section, sections.games);
+  if (const TiXmlElement* section = root.FirstChildElement("GameRooms")) {
+    ReadGameRooms(*section, sections.rooms);
   }
-  if (const TiXmlElement* section = root->FirstChildElement("GameTrees")) {
+  if (const TiXmlElement* section = root.FirstChildElement("GameTrees")) {
     ReadGameTrees(*section, *this);
   }
-  return 1;
+}
+
+void GameListManager::StoreSections(Sections& sections) {
+  downloadCenters_.reserve(downloadCenters_.size() + sections.downloadCenters.size());
+  onlineCenters_.reserve(onlineCenters_.size() + sections.onlineCenters.size());
+  // Nothing below allocates: vectors with room, and map nodes handed over.
+  for (const auto& entry : sections.webUrls) webUrls_.erase(entry.first);  // the last of a type wins
+  webUrls_.merge(sections.webUrls);
+  downloadCenters_.insert(downloadCenters_.end(), sections.downloadCenters.begin(),
+                          sections.downloadCenters.end());
+  onlineCenters_.insert(onlineCenters_.end(), sections.onlineCenters.begin(), sections.onlineCenters.end());
+  // The first record of an id stays, and the first tree of a key: merge
+  // leaves those already present behind, to go with `sections`.
+  ContentTableOf(NODE_GAME).merge(sections.games);
+  ContentTableOf(NODE_ROOM).merge(sections.rooms);
+  treesByKey_.merge(sections.trees);
 }
 
 ContentRecord* GameListManager::FindContent(int kind, int id) const {
   if (kind < FIRST_CONTENT_KIND || kind > NODE_ROOM) return nullptr;
   const ContentTable& table = contentTables_[kind - FIRST_CONTENT_KIND];
   auto found = table.find(id);
-  return found != table.end() ? found->second.get() : nullptr;
+  if (found != table.end()) return found->second.get();
+  if (reading_ == nullptr || (kind != NODE_GAME && kind != NODE_ROOM)) return nullptr;
+  const ContentTable& read = kind == NODE_GAME ? reading_->games : reading_->rooms;
+  found = read.find(id);
+  return found != read.end() ? found->second.get() : nullptr;
 }
 
 GameTreeRecord* GameListManager::AddTree(std::unique_ptr<GameTreeRecord> tree) {
-  std::string key = tree->key.c_str();
+  const char* key = tree->key.c_str();
+  if (reading_ != nullptr) {
+    // A key already stored stays with its tree; the new one goes now,
+    // before its nodes are read.
+    if (treesByKey_.find(key) != treesByKey_.end()) return nullptr;
+    auto inserted = reading_->trees.try_emplace(key, std::move(tree));
+    return inserted.second ? inserted.first->second.get() : nullptr;
+  }
   // A tree whose key is taken stays with `tree` and goes with it.
-  auto inserted = treesByKey_.try_emplace(std::move(key), std::move(tree));
+  auto inserted = treesByKey_.try_emplace(key, std::move(tree));
   return inserted.second ? inserted.first->second.get() : nullptr;
 }
 
@@ -283,23 +366,27 @@ bool GameListManager::EnsureMainList() {
   if (mainLoaded_) return true;
   char userList[VRN::PATH_BUFFER_SIZE];
   std::snprintf(userList, sizeof userList, USER_LIST_FORMAT, static_cast<int>(userId_));
-  mainDocument_.Clear();
-  if (!ReadWorkFile(mainDocument_, userList)) {
-    // A user's list that breaks off part-way leaves its first elements in
-    // the document; they must not stand before the shared list's.
-    mainDocument_.Clear();
-    if (!ReadWorkFile(mainDocument_, SHARED_LIST_NAME)) return false;
-  }
-  // A document without root element does not count as loaded: the next
-  // call reads the files again.
-  mainLoaded_ = ParseSections(&mainDocument_);
-  return true;
+  return ReadKeptList({userList, SHARED_LIST_NAME}, mainDocument_, mainLoaded_);
 }
 
 bool GameListManager::EnsureAreaList() {
   if (areaLoaded_) return true;
-  areaDocument_.Clear();
-  if (!ReadWorkFile(areaDocument_, AREA_LIST_NAME)) return false;
-  areaLoaded_ = ParseSections(&areaDocument_);
-  return true;
+  return ReadKeptList({AREA_LIST_NAME}, areaDocument_, areaLoaded_);
+}
+
+bool GameListManager::ReadKeptList(std::initializer_list<const char*> names,
+                                   std::unique_ptr<TiXmlDocument>& document, int32_t& loaded) {
+  for (const char* name : names) {
+    // A fresh document for each file: one that breaks off part-way must
+    // not leave its first elements before the next file's.
+    auto read = std::make_unique<TiXmlDocument>();
+    if (!ReadWorkFile(*read, name)) continue;
+    // A document without root element does not count as loaded: the next
+    // call reads the files again.
+    const int32_t parsed = ParseSections(read.get());
+    document = std::move(read);
+    loaded = parsed;
+    return true;
+  }
+  return false;
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
@@ -58,7 +59,12 @@ using ContentTable =
              gamelist::PoolAllocator<std::pair<const int32_t, std::unique_ptr<ContentRecord>>>>;
 // Web URL records by type; the last record with a type wins.
 using WebUrlTable = std::map<int32_t, WebUrlRecord>;
+// Trees by key in byte-wise order; looked up by a C string without a copy.
+using TreeTable = std::map<std::string, std::unique_ptr<GameTreeRecord>, std::less<>>;
 
+// No C++ exception leaves an operation the host calls: an operation that
+// runs out of memory returns its failure value (0 or null) and leaves the
+// trees, records and kept documents as they were.
 class GameListManager {
  public:
   // The module's one manager, made when the module is loaded.
@@ -75,8 +81,8 @@ class GameListManager {
   virtual int LoadGameList(const char* path, int ignored);
   // 1: saves the recently played games when their file is known, then
   // deletes every tree and sub-tree, the web URLs, both kept documents and
-  // every content record. Centres, host lists, recent games, icons and the
-  // user id stay.
+  // every content record, and the replaced icon bitmaps no row can show
+  // any more. Centres, host lists, recent games, icons and the user id stay.
   virtual void Clear();
   // 2: the user whose own main list is read first (LoadTree).
   virtual void SetUserId(int userId) { userId_ = userId; }
@@ -128,7 +134,9 @@ class GameListManager {
   // 19: waits for the worker thread, when one is set, and closes it.
   virtual void WaitForWorker();
   // 20: stores bitmap under key in the table of kind 0 to 14; the tables of
-  // kinds 1 to 14 own it from then on. A null bitmap changes nothing.
+  // kinds 1 to 14 own it from then on. A null bitmap changes nothing. A
+  // bitmap it replaces may still show in rows: it is deleted at the next
+  // Clear, which deletes those rows.
   virtual void SetIcon(int key, HBITMAP bitmap, int kind);
   // 21: deletes every bitmap of the tables; rows keep handles that are no
   // longer valid until the defaults are loaded and given out again.
@@ -172,12 +180,16 @@ class GameListManager {
   // Hands each section of the document to its reader, in the fixed order
   // WebURL, DownloadCenters, OnlineCenters, Games, GameRooms, GameTrees, so
   // that tree nodes find their games and rooms. 0 without root element.
+  // All or nothing: the records are read on the side and stored once every
+  // section was read, so std::bad_alloc leaves the tables as they were.
   int ParseSections(const TiXmlDocument* document);
 
-  // For the readers: the game (NODE_GAME) or room (NODE_ROOM) with this id.
+  // For the readers: the game (NODE_GAME) or room (NODE_ROOM) with this id,
+  // among the stored records and those of the sections being read.
   ContentRecord* FindContent(int kind, int id) const;
-  // For the readers: stores a tree under its key and returns it; a tree
-  // whose key is taken is deleted and null returned.
+  // For the readers: stores a tree under its key and returns it (while
+  // sections are read, with the records read so far); a tree whose key is
+  // taken is deleted and null returned.
   GameTreeRecord* AddTree(std::unique_ptr<GameTreeRecord> tree);
   // For the readers: stores a sub-tree under its id, as AddTree.
   GameTreeRecord* AddSubTree(std::unique_ptr<GameTreeRecord> tree);
@@ -189,16 +201,35 @@ class GameListManager {
   const ContentTable& Games() const { return contentTables_[NODE_GAME - FIRST_CONTENT_KIND]; }
   const ContentTable& Rooms() const { return contentTables_[NODE_ROOM - FIRST_CONTENT_KIND]; }
   const WebUrlTable& WebUrls() const { return webUrls_; }
-  const std::map<std::string, std::unique_ptr<GameTreeRecord>>& Trees() const { return treesByKey_; }
+  const TreeTable& Trees() const { return treesByKey_; }
   const std::map<int32_t, std::unique_ptr<GameTreeRecord>>& SubTrees() const { return subTrees_; }
 
  private:
+  // What ParseSections reads from one document before it is stored.
+  struct Sections {
+    ContentTable games;
+    ContentTable rooms;
+    WebUrlTable webUrls;
+    std::vector<DownloadCenterRecord> downloadCenters;
+    std::vector<OnlineCenterRecord> onlineCenters;
+    TreeTable trees;
+  };
+
+  // Reads the sections of a document's root into `sections`.
+  void ReadSections(const TiXmlElement& root, Sections& sections);
+  // Stores what was read; allocates nothing once the centre lists have
+  // room, so it cannot fail half-way.
+  void StoreSections(Sections& sections);
   // Tables for content kinds 3 to 7; only games and rooms are ever filled.
   static constexpr int FIRST_CONTENT_KIND = NODE_BRANCH;
   ContentTable& ContentTableOf(int kind) { return contentTables_[kind - FIRST_CONTENT_KIND]; }
   // Reads and parses the main list unless it is loaded. False when
   // neither the user's nor the shared file can be read.
   bool EnsureMainList();
+  // Reads the named list files in turn into a new document until one reads,
+  // parses its sections and keeps it in `document`. False when none reads.
+  bool ReadKeptList(std::initializer_list<const char*> names, std::unique_ptr<TiXmlDocument>& document,
+                    int32_t& loaded);
   // Reads and parses the area list unless it is loaded. False when it
   // cannot be read.
   bool EnsureAreaList();
@@ -207,18 +238,22 @@ class GameListManager {
   WebUrlTable webUrls_;
   std::vector<DownloadCenterRecord> downloadCenters_;
   std::vector<OnlineCenterRecord> onlineCenters_;
-  std::map<std::string, std::unique_ptr<GameTreeRecord>> treesByKey_;  // byte-wise key order
+  TreeTable treesByKey_;
   std::map<int32_t, std::unique_ptr<GameTreeRecord>> subTrees_;
   std::list<HostRecord> hostListA_;
   std::list<HostRecord> hostListB_;
   IconTables icons_;
   RecentGames recent_;
   std::vector<GameNode*> pendingIconNodes_;  // nothing in the panel adds to it
+  // The sections being read by ParseSections; null otherwise.
+  Sections* reading_ = nullptr;
   // The lists LoadTree read, kept for building sub-trees on demand; a
-  // loaded flag is set once the document's sections have been read.
-  TiXmlDocument mainDocument_;
+  // loaded flag is set once the document's sections have been read. A list
+  // is read into a new document that takes the place of the kept one only
+  // when reading it succeeded.
+  std::unique_ptr<TiXmlDocument> mainDocument_ = std::make_unique<TiXmlDocument>();
   int32_t mainLoaded_ = 0;
-  TiXmlDocument areaDocument_;
+  std::unique_ptr<TiXmlDocument> areaDocument_ = std::make_unique<TiXmlDocument>();
   int32_t areaLoaded_ = 0;
   HANDLE worker_ = nullptr;  // nothing in the panel starts a worker
   int32_t userId_ = 0;

@@ -258,10 +258,10 @@ int ReadSubTree(const TiXmlElement& documentRoot, int subTreeId, GameListManager
     tree->name = "子树";
     tree->id = subTreeId;
     tree->root = MakeRoot(tree.get(), manager).release();
-    GameTreeRecord* stored = manager.AddSubTree(std::move(tree));
-    if (stored == nullptr) return 0;
-    ReadNodes(*element, *stored->root, manager, 1);
-    return 1;
+    // Stored only when whole: running out of memory half-way leaves no
+    // half-built sub-tree behind.
+    ReadNodes(*element, *tree->root, manager, 1);
+    return manager.AddSubTree(std::move(tree)) != nullptr ? 1 : 0;
   }
   return 0;
 }

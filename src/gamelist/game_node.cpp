@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "gamelist/host_call.h"
+
 // The host reads these records by offset. The virtual table pointer comes
 // first; the destructor is the last virtual slot (two entries under this
 // ABI, one under the host's compiler), so every other slot is where the
@@ -164,6 +166,23 @@ HTREEITEM GameNode::InsertChildrenAfter(HWND view, HTREEITEM parentItem, HTREEIT
 
 void GameNode::CloneChildrenInto(GameNode* target) const {
   if (target == nullptr) return;
+  // The host may call this: running out of memory takes back the copies
+  // made so far instead of throwing.
+  const size_t before = target->children.size();
+  gamelist::TakeExceptionState();
+  try {
+    CopyChildrenTo(target);
+  } catch (...) {
+    while (target->children.size() > before) {
+      delete target->children.back();
+      target->children.pop_back();
+    }
+    // A list that was empty gives back the room it took.
+    if (before == 0) decltype(target->children)().swap(target->children);
+  }
+}
+
+void GameNode::CopyChildrenTo(GameNode* target) const {
   // By index over the count at entry: target may be this node itself.
   const size_t count = children.size();
   for (size_t i = 0; i < count; ++i) {
@@ -181,7 +200,7 @@ void GameNode::CloneChildrenInto(GameNode* target) const {
     copy->onlineCount = child->onlineCount;
     copy->url = child->url;
     copy->nodeName = child->nodeName;
-    child->CloneChildrenInto(target->AppendChild(std::move(copy)));
+    child->CopyChildrenTo(target->AppendChild(std::move(copy)));
   }
 }
 

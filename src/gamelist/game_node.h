@@ -102,7 +102,8 @@ class GameNode : public gamelist::PoolAllocated {
   // always null with withItems clear.
   virtual HTREEITEM InsertChildren(HWND view, HTREEITEM parentItem, int stopKind,
                                    int withItems) const;
-  // Appends copies of all children, recursively, to target.
+  // Appends copies of all children, recursively, to target; none when
+  // memory runs out.
   virtual void CloneChildrenInto(GameNode* target) const;
   // Deletes child and removes it when it is one of the children.
   virtual void RemoveChild(GameNode* child);
@@ -114,6 +115,9 @@ class GameNode : public gamelist::PoolAllocated {
   const char* Label() const;
   // Takes ownership of child and appends it; returns it.
   GameNode* AppendChild(std::unique_ptr<GameNode> child);
+  // CloneChildrenInto for the panel's own code: throws std::bad_alloc,
+  // leaving in target the copies made so far for the caller to drop.
+  void CopyChildrenTo(GameNode* target) const;
 
   int32_t id = 0;                    // also the id of the node's SubTree
   int32_t kind = 0;                  // NODE_*

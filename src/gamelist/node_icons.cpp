@@ -2,8 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include "engine/file_lookup.h"
 #include "engine/paths.h"
@@ -71,19 +71,57 @@ HBITMAP IconTables::Find(int kind, int32_t key) const {
 
 void IconTables::Store(int kind, int32_t key, HBITMAP bitmap) {
   if (bitmap == nullptr || kind < 0 || kind >= ICON_KIND_COUNT) return;
+  // Room for the replaced bitmap first: nothing changes when memory runs out.
+  replaced_.reserve(replaced_.size() + 1);
   HBITMAP& entry = tables_[kind][key];
   if (kind != 0 && entry != nullptr && entry != bitmap) replaced_.push_back(entry);
   entry = bitmap;
 }
 
-void IconTables::Release() {
-  // A bitmap may sit under several keys or have been replaced and stored
-  // again; each is deleted once.
-  std::set<HBITMAP> owned(replaced_.begin(), replaced_.end());
-  replaced_.clear();
+bool IconTables::Holds(HBITMAP bitmap) const {
   for (int kind = 1; kind < ICON_KIND_COUNT; ++kind) {
-    for (const auto& entry : tables_[kind]) owned.insert(entry.second);
-    tables_[kind].clear();
+    for (const auto& entry : tables_[kind]) {
+      if (entry.second == bitmap) return true;
+    }
   }
-  for (HBITMAP bitmap : owned) ::DeleteObject(bitmap);
+  return false;
+}
+
+void IconTables::ReleaseReplaced() {
+  // A bitmap may have been replaced more than once, or stored again.
+  std::sort(replaced_.begin(), replaced_.end());
+  replaced_.erase(std::unique(replaced_.begin(), replaced_.end()), replaced_.end());
+  auto kept = std::remove_if(replaced_.begin(), replaced_.end(), [&](HBITMAP bitmap) {
+    if (Holds(bitmap)) return false;
+    ::DeleteObject(bitmap);
+    return true;
+  });
+  replaced_.erase(kept, replaced_.end());
+}
+
+void IconTables::Release() {
+  // A bitmap may sit under several keys or kinds, or have been replaced and
+  // stored again; each is deleted once, found in place without a copy.
+  std::sort(replaced_.begin(), replaced_.end());
+  replaced_.erase(std::unique(replaced_.begin(), replaced_.end()), replaced_.end());
+  for (HBITMAP bitmap : replaced_) ::DeleteObject(bitmap);
+  for (int kind = 1; kind < ICON_KIND_COUNT; ++kind) {
+    for (auto entry = tables_[kind].begin(); entry != tables_[kind].end(); ++entry) {
+      HBITMAP bitmap = entry->second;
+      if (std::binary_search(replaced_.begin(), replaced_.end(), bitmap)) continue;
+      bool earlier = false;
+      for (int seen = 1; seen <= kind && !earlier; ++seen) {
+        for (auto other = tables_[seen].begin(); other != tables_[seen].end(); ++other) {
+          if (seen == kind && other == entry) break;
+          if (other->second == bitmap) {
+            earlier = true;
+            break;
+          }
+        }
+      }
+      if (!earlier) ::DeleteObject(bitmap);
+    }
+  }
+  replaced_.clear();
+  for (int kind = 1; kind < ICON_KIND_COUNT; ++kind) tables_[kind].clear();
 }

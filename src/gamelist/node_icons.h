@@ -49,9 +49,9 @@ HICON LoadProgramIcon(const std::string& path);
 
 // The manager's icon caches: for each kind a table from keys to bitmaps.
 // The tables of kinds 1 to 14 own what is stored in them, including the
-// bitmaps that a later store under the same key replaced (rows may still
-// show those): all go together when the tables are released. The table of
-// kind 0 is served to nobody and owns nothing.
+// bitmaps that a later store under the same key replaced while rows may
+// still show them; those go at ReleaseReplaced, once no row is left. The
+// table of kind 0 is served to nobody and owns nothing.
 class IconTables {
  public:
   IconTables() = default;
@@ -62,13 +62,19 @@ class IconTables {
   // The bitmap under key in the kind's table; null when there is none.
   HBITMAP Find(int kind, int32_t key) const;
   // Puts bitmap under key in the kind's table (kinds 0 to 14). A null
-  // bitmap or another kind changes nothing.
+  // bitmap or another kind changes nothing; so does std::bad_alloc.
   void Store(int kind, int32_t key, HBITMAP bitmap);
+  // Deletes the replaced bitmaps that no table holds any more. Allocates
+  // nothing.
+  void ReleaseReplaced();
   // Deletes every bitmap owned by the tables of kinds 1 to 14, once each,
-  // and empties them.
+  // and empties them. Allocates nothing.
   void Release();
 
  private:
+  // Whether bitmap sits in a table of kinds 1 to 14.
+  bool Holds(HBITMAP bitmap) const;
+
   std::map<int32_t, HBITMAP> tables_[ICON_KIND_COUNT];
   std::vector<HBITMAP> replaced_;  // replaced in the tables of kinds 1 to 14
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,10 @@ class RecentGames {
   // A started game: an entry already listed gains weight (0); a start from
   // the recently-played tree changes nothing (0); otherwise the entry goes
   // first, evicting the lowest weight (the oldest among equals) when the
-  // list is full, and its row is added (1). 0 when the tree id names no
-  // tree (after any eviction); 1 without other change when the
-  // recently-played tree or the game is missing.
+  // list is full, and its row is added (1). 0 without any change when the
+  // tree id names no tree; 1 without other change when the recently-played
+  // tree or the game is missing. Running out of memory (an exception)
+  // leaves the list and the tree as they were; so does Load.
   int Add(GameListManager& manager, int gameId, int treeId);
 
   // Writes the first entries to the remembered path and forgets the path.
@@ -60,15 +62,39 @@ class RecentGames {
   const std::string& Path() const { return path_; }
 
  private:
-  // Replaces the entries with the file's when it can be read.
-  void ReadFile(const char* path);
-  // A game row of the recently-played tree, showing the game's own bitmap.
-  GameNode* MakeGameNode(GameListManager& manager, GameTreeRecord& tree, int gameId, const GameRecord& game);
+  // Bitmaps loaded for rows not yet in the tree; deleted unless handed on.
+  struct NewBitmaps : std::vector<HBITMAP> {
+    NewBitmaps() = default;
+    NewBitmaps(const NewBitmaps&) = delete;
+    NewBitmaps& operator=(const NewBitmaps&) = delete;
+    ~NewBitmaps();
+  };
+  // Rows not yet in the tree; those still held leave their source nodes'
+  // aliases when they go.
+  struct NewRows : std::vector<std::unique_ptr<GameNode>> {
+    NewRows() = default;
+    NewRows(const NewRows&) = delete;
+    NewRows& operator=(const NewRows&) = delete;
+    ~NewRows();
+  };
+
+  // Replaces `entries` with the file's when it can be read.
+  static void ReadFile(const char* path, std::list<RecentGameEntry>* entries);
+  // The recently-played tree with its root and no rows.
+  static std::unique_ptr<GameTreeRecord> MakeTree(GameListManager& manager);
+  // A game row of the recently-played tree, showing the game's own bitmap
+  // (added to `bitmaps`); not yet among the root's children.
+  static std::unique_ptr<GameNode> MakeGameNode(GameListManager& manager, GameTreeRecord& tree, int gameId,
+                                                const GameRecord& game, NewBitmaps& bitmaps);
   // Makes a row a copy of the node showing its game in the tree it was
   // started from: that node's data and children, registered as its alias.
   static void CopySource(GameNode* node, GameNode& original, const GameTreeRecord& source);
   // Removes a row and its registration with the node it copies.
   static void RemoveRow(GameNode* node);
+  // Removes a row's registration with the node it copies.
+  static void LeaveSource(GameNode* node);
+  // Writes the first entries to path; false when the file was not replaced.
+  bool Write(const std::string& path) const;
   void FreeBitmaps();
 
   std::list<RecentGameEntry> entries_;  // most recent first

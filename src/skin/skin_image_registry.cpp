@@ -14,15 +14,6 @@ std::string TextAttribute(const TiXmlElement* element, const char* name) {
   return text != nullptr ? text : "";
 }
 
-// Read with "%d": leading blanks, optional sign, digits, rest ignored;
-// 0 when missing or not a number.
-int IntAttribute(const TiXmlElement* element, const char* name) {
-  const char* text = element->Attribute(name);
-  int value = 0;
-  if (text == nullptr || std::sscanf(text, "%d", &value) != 1) return 0;
-  return value;
-}
-
 // Length of the folder part of a path: up to and including its last '\',
 // or its last '/' when it has no '\'; 0 without either. The search is by
 // character, so a '\' trail byte of a double-byte character is no separator.
@@ -33,16 +24,21 @@ size_t FolderLength(const std::string& path) {
   return separator != nullptr ? separator - text + 1 : 0;
 }
 
-// The atlas's image path: `Imagefile` as it stands, or, with a non-zero
-// `RelativePath`, its file-name part in the atlas file's own folder.
-std::string ImagePath(const TiXmlElement* root, const std::string& atlasPath) {
+}  // namespace
+
+int AtlasNumber(const TiXmlElement* element, const char* name) {
+  const char* text = element->Attribute(name);
+  int value = 0;
+  if (text == nullptr || std::sscanf(text, "%d", &value) != 1) return 0;
+  return value;
+}
+
+std::string AtlasImagePath(const TiXmlElement* root, const std::string& atlasPath) {
   std::string imageFile = TextAttribute(root, "Imagefile");
   const char* relative = root->Attribute("RelativePath");
   if (relative == nullptr || std::atoi(relative) == 0) return imageFile;
   return atlasPath.substr(0, FolderLength(atlasPath)) + imageFile.substr(FolderLength(imageFile));
 }
-
-}  // namespace
 
 bool SkinImageRegistry::MbsLess::operator()(const char* a, const char* b) const {
   return _mbscmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) < 0;
@@ -63,16 +59,24 @@ int SkinImageRegistry::LoadAtlas(const char* path) {
   if (root == nullptr) return 0;
 
   std::string atlasName = TextAttribute(root, "Name");
-  SkinSurface* surface = SurfaceFor(ImagePath(root, path));
-  if (surface == nullptr) return 0;
+  std::string imagePath = AtlasImagePath(root, path);
+  SkinSurface* surface = KnownSurface(imagePath);
+  std::unique_ptr<SkinSurface> decoded;
+  if (surface == nullptr) {
+    decoded.reset(LoadPng(imagePath.c_str()));
+    if (decoded == nullptr) return 0;
+    surface = decoded.get();
+  }
+  // A refused atlas adds nothing, not even its decoded image.
   if (root->FirstChild() == nullptr) return 0;
+  if (decoded != nullptr) surfaces_.emplace(imagePath, std::move(decoded));
 
   for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr;
        child = child->NextSiblingElement()) {
     std::string name = atlasName + "." + TextAttribute(child, "Name");
     if (images_.find(name) != images_.end()) continue;  // the first definition wins
-    auto image = std::make_unique<SkinImage>(name, IntAttribute(child, "XPos"), IntAttribute(child, "YPos"),
-                                             IntAttribute(child, "Width"), IntAttribute(child, "Height"),
+    auto image = std::make_unique<SkinImage>(name, AtlasNumber(child, "XPos"), AtlasNumber(child, "YPos"),
+                                             AtlasNumber(child, "Width"), AtlasNumber(child, "Height"),
                                              surface);
     images_.emplace(std::move(name), std::move(image));
   }
@@ -90,12 +94,7 @@ void SkinImageRegistry::ClearAll() {
   surfaces_.clear();
 }
 
-SkinSurface* SkinImageRegistry::SurfaceFor(const std::string& imagePath) {
+SkinSurface* SkinImageRegistry::KnownSurface(const std::string& imagePath) const {
   auto found = surfaces_.find(imagePath);
-  if (found != surfaces_.end()) return found->second.get();
-  std::unique_ptr<SkinSurface> surface(LoadPng(imagePath.c_str()));
-  if (surface == nullptr) return nullptr;
-  SkinSurface* decoded = surface.get();
-  surfaces_.emplace(imagePath, std::move(surface));
-  return decoded;
+  return found != surfaces_.end() ? found->second.get() : nullptr;
 }

@@ -10,6 +10,17 @@
 
 #include "skin/skin_surface.h"
 
+class TiXmlElement;
+
+// An atlas's image path: `Imagefile` of its root as it stands (relative to
+// the current directory), or, with a non-zero `RelativePath`, the file-name
+// part of `Imagefile` in the atlas file's own folder.
+std::string AtlasImagePath(const TiXmlElement* root, const std::string& atlasPath);
+
+// A number of an atlas element, read with "%d": leading blanks, optional
+// sign, digits, rest ignored; 0 when missing or not a number.
+int AtlasNumber(const TiXmlElement* element, const char* name);
+
 // One named rectangle of an atlas image; owned by the registry.
 class SkinImage {
  public:
@@ -71,9 +82,8 @@ class SkinImageRegistry {
     bool operator()(const char* a, const std::string& b) const { return (*this)(a, b.c_str()); }
   };
 
-  // Surface for an image path: the one decoded before, or a new decode;
-  // null when the image cannot be decoded.
-  SkinSurface* SurfaceFor(const std::string& imagePath);
+  // The surface decoded before for an image path, or null.
+  SkinSurface* KnownSurface(const std::string& imagePath) const;
 
   std::map<std::string, std::unique_ptr<SkinSurface>, MbsLess> surfaces_;
   std::map<std::string, std::unique_ptr<SkinImage>, MbsLess> images_;

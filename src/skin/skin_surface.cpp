@@ -50,7 +50,11 @@ class PngReader {
 
   int Width() const { return static_cast<int>(png_get_image_width(png_, info_)); }
   int Height() const { return static_cast<int>(png_get_image_height(png_, info_)); }
-  int PixelDepth() const { return png_get_bit_depth(png_, info_) * png_get_channels(png_, info_); }
+  // Exactly 8-bit RGBA: a 16-bit grey image with alpha has the same pixel
+  // depth of 32 bits but another layout.
+  bool IsRgba8() const {
+    return png_get_bit_depth(png_, info_) == 8 && png_get_color_type(png_, info_) == PNG_COLOR_TYPE_RGB_ALPHA;
+  }
   png_bytepp Rows() const { return png_get_rows(png_, info_); }
 
  private:
@@ -100,7 +104,7 @@ SkinSurface* LoadPng(const char* path) {
     FilePtr file(std::fopen(path, "rb"));
     if (file == nullptr || !reader.ReadAll(file.get())) return nullptr;
   }
-  if (reader.PixelDepth() != 32) return nullptr;
+  if (!reader.IsRgba8()) return nullptr;
 
   auto surface = std::make_unique<SkinSurface>(reader.Width(), reader.Height());
   if (surface->Pixels() == nullptr) return nullptr;

@@ -12,6 +12,7 @@
 
 #include "bitmap_fixture.h"
 #include "engine/paths.h"
+#include "gamelist/game_list_file.h"
 #include "gdi_count.h"
 #include "gamelist/game_list_manager.h"
 #include "resource_ids.h"
@@ -231,6 +232,38 @@ TEST_F(IconsTest, ReleaseIconsLeavesNoGdiObjectBehind) {
   manager_.ReleaseIcons();
   EXPECT_EQ(before, GdiObjectCount());
   for (HBITMAP bitmap : held) EXPECT_TRUE(Deleted(bitmap));
+}
+
+TEST_F(IconsTest, ReplacedDefaultsGoOnceNoRowShowsThem) {
+  for (const char* name : {"root", "room", "branch", "game", "web"}) {
+    WriteAreaFile(kAreaId, std::string("Icon\\") + name + ".bmp", BitmapFile(16, 16, 0xFF0000));
+  }
+  std::string packed;
+  ASSERT_TRUE(PackGameList(GameListXml("<Games><g id='100' keyword='ddz'/></Games>"
+                                       "<GameTrees><t id='1' nodetypeid='1'>"
+                                       "<n id='2' nodetypeid='3'><n id='3' nodetypeid='4' contentid='100'/></n>"
+                                       "</t></GameTrees>"),
+                           &packed));
+  const std::string list = lobby_.Write("gamelist_2.zip", packed);
+
+  // A second load before a clear replaces the defaults that the first
+  // load's rows show: they must stay until those rows are gone.
+  ASSERT_EQ(1, manager_.LoadGameList(list.c_str(), 0));
+  const GameNode* branch = manager_.FindTreeByArea(1)->root->children.at(0);
+  HBITMAP shown = branch->icon;
+  ASSERT_EQ(OBJ_BITMAP, static_cast<int>(::GetObjectType(shown)));
+  ASSERT_EQ(1, manager_.LoadGameList(list.c_str(), 0));
+  ASSERT_NE(shown, manager_.GetIcon(DEFAULT_ICON_KEY, NODE_BRANCH, 0));
+  EXPECT_EQ(OBJ_BITMAP, static_cast<int>(::GetObjectType(shown)));
+  manager_.Clear();
+  EXPECT_TRUE(Deleted(shown));
+
+  const int level = GdiObjectCount();
+  for (int cycle = 0; cycle < 300; ++cycle) {
+    ASSERT_EQ(1, manager_.LoadGameList(list.c_str(), 0));
+    manager_.Clear();
+  }
+  EXPECT_EQ(level, GdiObjectCount());
 }
 
 TEST_F(IconsTest, DestroyingTheManagerDeletesItsBitmaps) {

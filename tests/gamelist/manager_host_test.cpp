@@ -221,8 +221,19 @@ TEST_F(ManagerHostTest, DestructionWritesFavorites) {
 }
 
 TEST(ManagerInstance, OnePerModule) {
-  EXPECT_EQ(&GameListManager::Instance(), &GameListManager::Instance());
-  EXPECT_EQ(0, GameListManager::Instance().GetUserId());
+  GameListManager& manager = GameListManager::Instance();
+  // The module's own static object: it lies in the image of the module
+  // holding the code (this program), not on the heap.
+  HMODULE holder = nullptr;
+  ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCSTR>(&manager), &holder));
+  EXPECT_EQ(GetModuleHandleA(nullptr), holder);
+  // What one caller sets, every later caller sees.
+  EXPECT_EQ(0, manager.GetUserId());
+  manager.SetUserId(77);
+  EXPECT_EQ(77, GameListManager::Instance().GetUserId());
+  EXPECT_EQ(&manager, &GameListManager::Instance());
+  manager.SetUserId(0);
 }
 
 }  // namespace

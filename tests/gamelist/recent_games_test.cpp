@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "deep_xml.h"
 #include "engine/paths.h"
+#include "host_tool.h"
 #include "gamelist/game_list_manager.h"
 #include "temp_dir.h"
 #include "test_documents.h"
@@ -145,9 +147,10 @@ TEST_F(RecentGamesTest, AddTable) {
       {"heavier entries stay",
        {GameXml(1, 100, 2), GameXml(2, 100, 0), GameXml(3, 100, 2), GameXml(4, 100, 1), GameXml(5, 100, 1)},
        6, 100, 1, {6, 1, 3, 4, 5}, {6, 1, 3, 4, 5}},
+      // Nothing is evicted for an entry that does not come.
       {"unknown tree with five entries",
        {GameXml(1, 100, 0), GameXml(2, 100, 0), GameXml(3, 100, 0), GameXml(4, 100, 0), GameXml(5, 100, 0)},
-       6, 555, 0, {1, 2, 3, 4}, {1, 2, 3, 4}},
+       6, 555, 0, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
       {"unknown game", {GameXml(1, 100, 0)}, 77, 100, 1, {1}, {1}},
   };
   for (const Case& c : cases) {
@@ -169,6 +172,13 @@ TEST_F(RecentGamesTest, SameGameTwiceGainsWeightOnly) {
   EXPECT_EQ(1, recent_.Entries().front().weight);
 }
 
+// "%04d-%02d-%02d" of a day.
+std::string Day(const SYSTEMTIME& time) {
+  char day[16];
+  std::snprintf(day, sizeof day, "%04d-%02d-%02d", time.wYear, time.wMonth, time.wDay);
+  return day;
+}
+
 TEST_F(RecentGamesTest, NewEntryCopiesItsSourceAndCarriesTheUtcDate) {
   recent_.Load(manager_, dir_.File("Favorite.xml").c_str());
   MainNode(1)->spare = 9;
@@ -179,9 +189,7 @@ TEST_F(RecentGamesTest, NewEntryCopiesItsSourceAndCarriesTheUtcDate) {
   EXPECT_EQ(0, entry.weight);
   SYSTEMTIME utc;
   GetSystemTime(&utc);
-  char today[16];
-  std::snprintf(today, sizeof today, "%04d-%02d-%02d", utc.wYear, utc.wMonth, utc.wDay);
-  EXPECT_EQ(today, entry.date);
+  EXPECT_EQ(Day(utc), entry.date);
 
   GameNode* row = manager_.FindTreeByKey(RECENT_TREE_KEY)->root->children.front();
   EXPECT_EQ(9, row->spare);
@@ -189,6 +197,57 @@ TEST_F(RecentGamesTest, NewEntryCopiesItsSourceAndCarriesTheUtcDate) {
   EXPECT_STREQ("", row->nodeName.c_str());  // the game's name shows until the next load
   EXPECT_STREQ("G1", row->Label());
   EXPECT_EQ("Zone#30", DumpChildren(*row));
+}
+
+// Set in the child process that runs the date case under a far zone.
+constexpr char kFarZoneVariable[] = "GAMELIST_TEST_FAR_ZONE";
+
+// The host's path of a Windows path, as Wine names it; empty outside Wine.
+std::string UnixPath(const char* path) {
+  using UnixFileName = char*(CDECL*)(const WCHAR*);
+  FARPROC proc = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  if (proc == nullptr) return "";
+  WCHAR wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) == 0) return "";
+  char* unix = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(proc))(wide);
+  if (unix == nullptr) return "";
+  std::string result = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return result;
+}
+
+// The tests run with no zone set, where local time is UTC and any date
+// passes. This case runs again in a process whose zone puts the local day
+// on the other side of a date line from the UTC day: UTC-12 before noon
+// UTC, UTC+14 after. Under Wine a process takes its zone from the TZ of its
+// host environment, which a Windows parent cannot set; so the child is
+// started through the host's shell. "XYZ-14" reads the same to the host's
+// C library and to the Windows C runtime.
+TEST_F(RecentGamesTest, DateIsUtcUnderAZoneFarFromUtc) {
+  if (GetEnvironmentVariableA(kFarZoneVariable, nullptr, 0) != 0) {
+    SYSTEMTIME utc;
+    SYSTEMTIME local;
+    GetSystemTime(&utc);
+    GetLocalTime(&local);
+    // The zone must really be in force, or this case could not fail.
+    ASSERT_NE(Day(utc), Day(local)) << "the zone did not take";
+    recent_.Load(manager_, dir_.File("Favorite.xml").c_str());
+    ASSERT_EQ(1, recent_.Add(manager_, 1, 100));
+    GetSystemTime(&utc);
+    EXPECT_EQ(Day(utc), recent_.Entries().front().date);
+    return;
+  }
+  char program[MAX_PATH];
+  ASSERT_NE(0u, GetModuleFileNameA(nullptr, program, sizeof program));
+  const std::string unixProgram = UnixPath(program);
+  if (unixProgram.empty()) GTEST_SKIP() << "needs Wine: a zone is set for the child in its host environment";
+  SYSTEMTIME utc;
+  GetSystemTime(&utc);
+  const char* zone = utc.wHour < 12 ? "XYZ+12" : "XYZ-14";
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string arguments = std::string("TZ=") + zone + " " + kFarZoneVariable + "=1 wine '" + unixProgram +
+                                "' --gtest_filter=" + test->test_suite_name() + "." + test->name();
+  EXPECT_EQ(0, RunHostTool(dir_.Path(), "env", arguments)) << "the case failed under TZ=" << zone;
 }
 
 TEST_F(RecentGamesTest, EvictedRowLeavesItsSourcesAliases) {
@@ -233,6 +292,37 @@ TEST_F(RecentGamesTest, MissingFileIsCreatedAtSave) {
   recent_.Add(manager_, 3, 100);
   ASSERT_EQ(1, recent_.Save());
   EXPECT_NE(std::string::npos, ReadFileBytes(path).find("id=\"3\" treeid=\"100\" weight=\"0\" areaid=\"1\""));
+}
+
+TEST_F(RecentGamesTest, SavesEveryPathTheReaderTakes) {
+  for (size_t length : {size_t{256}, size_t{259}}) {
+    SCOPED_TRACE(length);
+    const std::string name = "Favorite.xml";
+    const size_t folderLength = length - name.size() - 1;
+    ASSERT_LT(dir_.Path().size() + 1, folderLength);
+    const std::string folder =
+        dir_.Path() + "\\" + std::string(folderLength - dir_.Path().size() - 1, static_cast<char>('a' + length % 26));
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string path = folder + "\\" + name;
+    ASSERT_EQ(length, path.size());
+
+    RecentGames recent;
+    recent.Load(manager_, path.c_str());
+    ASSERT_EQ(path, recent.Path());
+    ASSERT_EQ(1, recent.Add(manager_, 3, 100));
+    ASSERT_EQ(1, recent.Save());
+    EXPECT_NE(std::string::npos, ReadFileBytes(path).find("id=\"3\" treeid=\"100\""));
+    // Only the file itself is left in its folder.
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    do {
+      if (found.cFileName[0] != '.') names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(std::vector<std::string>{name}, names);
+  }
 }
 
 TEST_F(RecentGamesTest, FailedReplaceLeavesTheOldFileWhole) {

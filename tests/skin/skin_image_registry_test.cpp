@@ -224,6 +224,21 @@ TEST_F(SkinImageRegistryTest, UnreadableAtlasesAddNothing) {
   EXPECT_EQ(0, registry_.LoadAtlas(nullptr));
 }
 
+TEST_F(SkinImageRegistryTest, RefusedAtlasKeepsNoDecodedImage) {
+  std::string png = temp_.Write("tree.png", SolidPng(4, 4));
+  std::string refused = WriteAtlas("refused.xml", "Imagefile=\"" + png + "\" Name=\"T\"", "");
+  std::string good = WriteAtlas("good.xml", "Imagefile=\"" + png + "\" Name=\"T\"", "<I Name=\"A\"/>");
+  { SkinSurface warmUp(1, 1); }
+  int before = GdiObjectCount();
+  EXPECT_EQ(0, registry_.LoadAtlas(refused.c_str()));
+  EXPECT_EQ(before, GdiObjectCount());
+  // Nothing was kept for the image path: a later atlas naming it decodes
+  // the file again, and fails now that it is gone.
+  ASSERT_TRUE(DeleteFileA(png.c_str()));
+  EXPECT_EQ(0, registry_.LoadAtlas(good.c_str()));
+  EXPECT_EQ(nullptr, registry_.FindImage("T.A"));
+}
+
 TEST_F(SkinImageRegistryTest, RootWithOnlyACommentLoadsWithoutImages) {
   std::string png = temp_.Write("tree.png", SolidPng(4, 4));
   std::string atlas = WriteAtlas("a.xml", "Imagefile=\"" + png + "\" Name=\"T\"", "<!-- none yet -->");

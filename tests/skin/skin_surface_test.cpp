@@ -141,6 +141,8 @@ TEST_F(LoadPngTest, RefusesAllButEightBitRgba) {
       {"16-bit RGBA", Image(PNG_COLOR_TYPE_RGB_ALPHA, 16, 4)},
       {"16-bit RGB", Image(PNG_COLOR_TYPE_RGB, 16, 3)},
       {"16-bit grey", Image(PNG_COLOR_TYPE_GRAY, 16, 1)},
+      // 32 bits a pixel like 8-bit RGBA, but two 16-bit channels.
+      {"16-bit grey with alpha", Image(PNG_COLOR_TYPE_GA, 16, 2)},
   };
   for (const RefusedCase& c : cases) {
     std::string bytes = EncodePng(c.image);

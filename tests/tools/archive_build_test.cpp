@@ -18,7 +18,6 @@ const char kPassword[] = "kimqziggdjrg";
 const char kList[] = R"(<?xml version="1.0" encoding="gb2312"?>
 <resources name="Default">
   <texture filename="Frame.tga" resname="Frame"/>
-  <texture filename="Missing.tga" resname="Missing"/>
   <animation filename="Styles\Frame.xml" resname="FrameStyle"/>
 </resources>
 )";
@@ -55,11 +54,27 @@ TEST_F(ArchiveBuildTest, PacksTheListAndTheFilesItNames) {
     for (const char* name : {"Index.xml", "Frame.tga", "Styles\\Frame.xml"}) {
       EXPECT_EQ(ReadFileBytes(dir_.File(std::string("Skin\\") + name)), ReadEntry(pack, password, name)) << name;
     }
-    EXPECT_EQ("<none>", ReadEntry(pack, password, "Missing.tga"));
     if (password != nullptr) {
       EXPECT_NE(kList, ReadEntry(pack, nullptr, "Index.xml")) << "encrypted";
     }
   }
+}
+
+TEST_F(ArchiveBuildTest, MissingFilesAreNamedAndNoPackIsWritten) {
+  dir_.Write("Skin\\Gaps.xml", "<resources>\n"
+                                "  <texture filename=\"Missing.tga\" resname=\"Missing\"/>\n"
+                                "  <texture filename=\"Frame.tga\" resname=\"Frame\"/>\n"
+                                "</resources>\n"
+                                "<resources name=\"More\">\n"
+                                "  <stream filename=\"Music\\Theme.ogg\" resname=\"Theme\"/>\n"
+                                "</resources>\n");
+  const ToolRun run = Run({"archive-build", "Skin\\Gaps.xml", "Skin.pak"});
+  EXPECT_EQ(2, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ("gamelist: Skin\\Gaps.xml:2: Missing.tga: no such file\n"
+            "gamelist: Skin\\Gaps.xml:6: Music\\Theme.ogg: no such file\n",
+            run.err);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir_.File("Skin.pak").c_str()));
 }
 
 TEST_F(ArchiveBuildTest, FailuresExitWithStatusTwo) {

@@ -503,9 +503,23 @@ TEST_F(GamelistToolTest, SampleListsAreCleanAndHoldARealisticLobby) {
   EXPECT_LE(8u, branches);
 }
 
+TEST_F(GamelistToolTest, RunningOutOfMemoryFailsWithOneLine) {
+  if (sizeof(void*) == 8) GTEST_SKIP() << "a 64-bit process has the room";
+  // 100 MB of text in a file of some 300 KB: the verbs hold two parsed
+  // copies, which do not fit the address space of a 32-bit process.
+  const std::string record = "<g id=\"1\" name=\"Game\" keyword=\"kw\" url=\"u\" comroom=\"c\"/>\n";
+  std::string text = GbkList("<GameList><Games>\n");
+  text.reserve(100000000 + 100);
+  while (text.size() < 100000000) text += record;
+  text += "</Games></GameList>\n";
+  Write("big.zip", Packed(text));
+  text = std::string();
+  ExpectFailure(Run({"show", "big.zip"}), "not enough memory");
+}
+
 TEST_F(GamelistToolTest, HelpAndUsage) {
-  for (const char* verb : {"pack", "unpack", "show", "check", "archive-ls", "archive-cat",
-                           "archive-add"}) {
+  for (const char* verb : {"pack", "unpack", "show", "check", "theme-check", "skin-check", "archive-ls",
+                           "archive-cat", "archive-add", "archive-build"}) {
     SCOPED_TRACE(verb);
     const ToolRun help = Run({verb, "--help"});
     EXPECT_EQ(0, help.status);

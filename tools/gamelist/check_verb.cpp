@@ -315,7 +315,9 @@ int RunCheck(const Arguments& arguments) {
   TiXmlDocument document;
   if (!ReadPackedDocument(in, &document, &error)) return Fail(error);
   GameListManager manager;
-  if (!manager.LoadGameList(in.c_str(), 0)) return Fail(FileLabel(in) + "no root element");
+  // The text was read and parsed above, so the panel's load can only fail
+  // for want of memory (it returns 0 rather than throw).
+  if (!manager.LoadGameList(in.c_str(), 0)) return Fail(FileLabel(in) + "not enough memory to load the list");
   BuildAllSubTrees(document, manager);
 
   const std::vector<Finding> findings = Checker(document, manager).Run(text);

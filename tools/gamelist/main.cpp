@@ -1,5 +1,6 @@
 // gamelist: a command-line tool for the people who produce, check and
 // ship game lists and skin packs. It runs the same code as the panel.
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -44,6 +45,23 @@ const Verb kVerbs[] = {
      "and a declaration that makes it read the GBK text as UTF-8.\n"
      "Exit status 0 when clean, 1 with findings.\n",
      {{}, {}, 1}, RunCheck},
+    {"theme-check", "theme-check DIR",
+     "Reads the theme folder DIR as the panel does: the atlases GameList\\TreeView.xml\n"
+     "and GameRoom\\TipBackground.xml and the PNG images they name (an image path\n"
+     "without RelativePath is taken from the current folder, as the panel takes it\n"
+     "from the lobby's). Reports, by file and line, every image name the view looks\n"
+     "up that is missing, images it cannot decode (8-bit RGBA PNG only), rectangles\n"
+     "outside their image and names defined again, which lose to the first.\n"
+     "Exit status 0 when clean, 1 with findings.\n",
+     {{}, {}, 1}, RunThemeCheck},
+    {"skin-check", "skin-check LIST.xml",
+     "Reads the engine resource list LIST.xml as the resource manager does, with the\n"
+     "files it names in the list's folder, and reports by line: missing files,\n"
+     "textures it cannot decode, animation scripts that do not read and frames\n"
+     "naming textures the list does not declare, names with characters names may\n"
+     "not hold, elements without file or resource name and names declared again.\n"
+     "Exit status 0 when clean, 1 with findings.\n",
+     {{}, {}, 1}, RunSkinCheck},
     {"archive-ls", "archive-ls PACK [--password P]",
      "Lists the entries of a zip pack: size, CRC-32 and name. Every entry is read\n"
      "and proved against its CRC-32, so a wrong password is reported.\n",
@@ -60,8 +78,9 @@ const Verb kVerbs[] = {
     {"archive-build", "archive-build LIST.xml PACK [--password P]",
      "Writes a new pack PACK (an existing file is replaced) holding the resource\n"
      "list LIST.xml under its bare name and every file the list names, read from\n"
-     "the list's folder, encrypted with the password when one is given; files that\n"
-     "cannot be read are left out. The panel makes its missing skin pack so:\n"
+     "the list's folder, encrypted with the password when one is given. A file the\n"
+     "list names that is missing is named, by line, and no pack is written.\n"
+     "The panel makes its missing skin pack so:\n"
      "Skins\\GameList.skin from Skins\\GameList\\Index.xml, password kimqziggdjrg.\n",
      {{}, {"--password"}, 2}, RunArchiveBuild},
 };
@@ -71,7 +90,7 @@ std::string Usage(const Verb& verb) { return std::string("usage: gamelist ") + v
 std::string Overview() {
   std::string text =
       "gamelist: game-list files and skin packs of the GameList panel.\n"
-      "Exit status: 0 success, 1 findings of check, 2 failure.\n\nCommands:\n";
+      "Exit status: 0 success, 1 findings of a check, 2 failure.\n\nCommands:\n";
   for (const Verb& verb : kVerbs) text += std::string("  gamelist ") + verb.usage + "\n";
   text += "\nRun 'gamelist COMMAND --help' for one command.\n";
   return text;
@@ -107,6 +126,13 @@ int Run(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The exception machinery keeps a block per thread that it allocates on
+  // first use; if that is the throw of std::bad_alloc itself, there is no
+  // memory for it and the runtime aborts without a word. Taking it now
+  // lets running out of memory end in one line and status 2. (Volatile:
+  // the query is pure and would otherwise be dropped.)
+  volatile int inFlight = std::uncaught_exceptions();
+  static_cast<void>(inFlight);
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {

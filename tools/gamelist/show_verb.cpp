@@ -223,7 +223,9 @@ int RunShow(const Arguments& arguments) {
   std::string error;
   if (!ReadPackedDocument(in, &document, &error)) return Fail(error);
   GameListManager manager;
-  if (!manager.LoadGameList(in.c_str(), 0)) return Fail(FileLabel(in) + "no root element");
+  // The text was read and parsed above, so the panel's load can only fail
+  // for want of memory (it returns 0 rather than throw).
+  if (!manager.LoadGameList(in.c_str(), 0)) return Fail(FileLabel(in) + "not enough memory to load the list");
   BuildAllSubTrees(document, manager);
   WriteText(arguments.Has("--json") ? Json(manager) : Outline(manager));
   return EXIT_CLEAN;

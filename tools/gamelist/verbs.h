@@ -22,3 +22,7 @@ int RunArchiveAdd(const Arguments& arguments);
 // archive-build LIST.xml PACK [--password P]: a pack of a resource list and
 // every file it names.
 int RunArchiveBuild(const Arguments& arguments);
+// theme-check DIR: what of a theme folder's atlases the view would miss.
+int RunThemeCheck(const Arguments& arguments);
+// skin-check LIST.xml: what of an engine resource list the skin would lose.
+int RunSkinCheck(const Arguments& arguments);
