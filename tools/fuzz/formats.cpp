@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include <minizip/unzip.h>
 
@@ -345,7 +346,7 @@ std::string MadePack(const std::string& workDir, const char* password) {
 // The entry names of a pack as minizip lists them.
 std::vector<std::string> ListEntries(const std::string& path) {
   std::vector<std::string> names;
-  unzFile reader = unzOpen(path.c_str());
+  unzFile reader = VRN::OpenPackFile(path.c_str());
   if (reader == nullptr) return names;
   for (int status = unzGoToFirstFile(reader); status == UNZ_OK && names.size() < MAX_PACK_ENTRIES;
        status = unzGoToNextFile(reader)) {
@@ -559,6 +560,35 @@ Format AppConfigFormat(const std::string& lobbyDir, const std::string& workDir) 
   return format;
 }
 
+// ---- the fuzzer's own check -----------------------------------------------------
+
+volatile bool g_recurseForever = true;
+
+int Recurse(int depth) {
+  if (!g_recurseForever) return depth;
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  return Recurse(depth + 1) + frame[0];
+}
+
+Format SelfCheckFormat() {
+  Format format;
+  format.name = "selfcheck";
+  format.onRequest = true;
+  const char* const faults[] = {"access", "overflow", "hang", "throw"};
+  for (const char* fault : faults) format.seeds.push_back({{"selfcheck", fault}});
+  // The fault is told by the seed, whatever the mutations did to it.
+  format.finish = [faults](Input& input, Rng& rng) { input[0].bytes = faults[rng.Below(4)]; };
+  format.read = [](const Input& input) {
+    const std::string& fault = input[0].bytes;
+    if (fault == "access") *static_cast<volatile int*>(nullptr) = 1;
+    if (fault == "overflow") Recurse(0);
+    if (fault == "hang") for (;;) Sleep(1);
+    throw std::runtime_error("escaped");
+  };
+  return format;
+}
+
 }  // namespace
 
 std::vector<Format> MakeFormats(const std::string& lobbyDir, const std::string& workDir) {
@@ -572,6 +602,7 @@ std::vector<Format> MakeFormats(const std::string& lobbyDir, const std::string& 
   formats.push_back(AnimationFormat(lobbyDir));
   for (Format& format : TextureFormats(lobbyDir)) formats.push_back(std::move(format));
   formats.push_back(AppConfigFormat(lobbyDir, workDir));
+  formats.push_back(SelfCheckFormat());
   return formats;
 }
 

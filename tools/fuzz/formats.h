@@ -27,12 +27,17 @@ struct Format {
   // Feeds the input, already written to the work folder, to the panel's
   // readers.
   std::function<void(const Input&)> read;
+  // Run only when asked for by name (the fuzzer's own check).
+  bool onRequest = false;
 };
 
 // Every format, with seeds made here and those found in the sample lobby
 // folder (which may be empty or missing). workDir is the folder inputs are
 // written to; it becomes the engine's working directory and the process's
 // current directory.
+// Last comes "selfcheck", run only on request: its inputs fail in turn
+// with an access violation, a stack overflow, a hang and an escaping C++
+// exception, proving that each is caught and recorded.
 std::vector<Format> MakeFormats(const std::string& lobbyDir, const std::string& workDir);
 
 // Input `index` of the run with this seed.

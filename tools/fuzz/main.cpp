@@ -197,12 +197,11 @@ void PrintTally(const char* name, const Tally& tally) {
   std::fflush(stdout);
 }
 
-bool Selected(const Options& options, const std::string& name) {
-  if (options.formats.empty()) return true;
+bool Selected(const Options& options, const fuzz::Format& format) {
   for (const std::string& wanted : options.formats) {
-    if (wanted == name) return true;
+    if (wanted == format.name) return true;
   }
-  return false;
+  return options.formats.empty() && !format.onRequest;
 }
 
 int RunSupervisor(const Options& options) {
@@ -219,7 +218,7 @@ int RunSupervisor(const Options& options) {
   Tally total;
   bool clean = true;
   for (const fuzz::Format& format : formats) {
-    if (!Selected(options, format.name)) continue;
+    if (!Selected(options, format)) continue;
     Tally tally;
     clean = FuzzFormat(options, format, work.Path(), tally) && clean;
     clean = clean && tally.crashes == 0 && tally.hangs == 0;
