@@ -2,6 +2,7 @@
 #   make test    set up what is missing, build both architectures, run every test
 #   make build   set up and build both architectures
 #   make bench   build the 32-bit tree and run every benchmark in bench/
+#   make fuzz    build the 32-bit tree and feed 10,000 mutated files of each format to the readers
 #   make demo    build everything and show the sample lobby's main game list
 #   make screenshot  draw docs/screenshot.png from the sample lobby
 #   make setup   install packages and build third-party libraries only
@@ -12,7 +13,7 @@ JOBS  := $(shell nproc)
 # Several checkouts or sessions can build side by side: make test BUILD=build/mine
 BUILD ?= build
 
-.PHONY: all setup build test bench demo screenshot clean $(ARCHS:%=build-%)
+.PHONY: all setup build test bench fuzz demo screenshot clean $(ARCHS:%=build-%)
 
 all: build
 
@@ -38,6 +39,14 @@ test: build
 bench: build-i686
 	@scripts/winrun --session sh -c 'status=0; for b in $(BUILD)/i686/bench/*/*.exe; do \
 	  [ -f "$$b" ] || continue; echo "== $$(basename $$b)"; scripts/winrun "$$b" || status=1; done; exit $$status'
+
+# Mutated files of every format the panel reads, on the 32-bit build; what
+# crashes or hangs a reader lands in $(BUILD)/fuzz-findings.
+FUZZ_COUNT ?= 10000
+FUZZ_SEED ?= 1
+fuzz: build-i686
+	@scripts/winrun $(BUILD)/i686/tools/fuzz/gamelist_fuzz.exe --count $(FUZZ_COUNT) --seed $(FUZZ_SEED) \
+	    --lobby dist/win32/Lobby --out $(BUILD)/fuzz-findings
 
 # The shipped 32-bit tool on the shipped sample lobby, printing UTF-8.
 demo: build

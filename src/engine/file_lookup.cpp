@@ -112,7 +112,7 @@ bool SearchPack(PackEntry& pack, const std::string& wanted, FileData& data, unsi
   ZipReader opened;
   unzFile reader = pack.handle.get();
   if (reader == nullptr) {
-    opened.reset(unzOpen(pack.path));
+    opened.reset(OpenPackFile(pack.path));
     reader = opened.get();
     if (reader == nullptr) return false;
   }
@@ -255,7 +255,7 @@ int AttachPack(const char* packPath, const char* password, int openOnDemand) {
       std::strlen(password) >= PACK_TEXT_SIZE || FindPack(key) != nullptr) {
     return 0;
   }
-  ZipReader reader(unzOpen(key.c_str()));
+  ZipReader reader(OpenPackFile(key.c_str()));
   if (!reader) return 0;
   if (openOnDemand) reader.reset();
 

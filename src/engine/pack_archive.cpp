@@ -35,7 +35,7 @@ uLong ZCALLBACK ReadMemoryStream(voidpf, voidpf stream, void* buf, uLong size) {
   return size;
 }
 
-uLong ZCALLBACK WriteMemoryStream(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong ZCALLBACK RefuseWrite(voidpf, voidpf, const void*, uLong) { return 0; }
 
 long ZCALLBACK TellMemoryStream(voidpf, voidpf stream) {
   return static_cast<long>(static_cast<PackArchive::MemoryStream*>(stream)->position);
@@ -57,7 +57,101 @@ long ZCALLBACK SeekMemoryStream(voidpf, voidpf stream, uLong offset, int origin)
 
 int ZCALLBACK CloseMemoryStream(voidpf, voidpf) { return 0; }
 
-int ZCALLBACK TestMemoryStreamError(voidpf, voidpf) { return 0; }
+int ZCALLBACK NoStreamError(voidpf, voidpf) { return 0; }
+
+// minizip's input functions over a file read through a buffer: small reads
+// and seeks cost no system call while they stay within the buffer.
+class BufferedFile {
+ public:
+  static constexpr DWORD BUFFER_BYTES = 64 * 1024;
+
+  explicit BufferedFile(HANDLE file, unsigned long long size) : file_(file), size_(size) {}
+  ~BufferedFile() { CloseHandle(file_); }
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  unsigned long Read(unsigned char* out, unsigned long count) {
+    unsigned long done = 0;
+    while (done < count && position_ < size_) {
+      if (position_ < bufferStart_ || position_ >= bufferStart_ + bufferLength_) {
+        if (!Fill()) break;
+      }
+      const unsigned long long available = bufferStart_ + bufferLength_ - position_;
+      const unsigned long n = static_cast<unsigned long>(
+          available < count - done ? available : count - done);
+      std::memcpy(out + done, buffer_ + (position_ - bufferStart_), n);
+      position_ += n;
+      done += n;
+    }
+    return done;
+  }
+
+  // Seeks within the file, as the memory stream does: never past its end.
+  bool Seek(long long offset, int origin) {
+    long long target = offset;
+    switch (origin) {
+      case ZLIB_FILEFUNC_SEEK_SET: break;
+      case ZLIB_FILEFUNC_SEEK_CUR: target += static_cast<long long>(position_); break;
+      case ZLIB_FILEFUNC_SEEK_END: target += static_cast<long long>(size_); break;
+      default: return false;
+    }
+    if (target < 0 || static_cast<unsigned long long>(target) > size_) return false;
+    position_ = static_cast<unsigned long long>(target);
+    return true;
+  }
+
+  unsigned long long Position() const { return position_; }
+
+ private:
+  bool Fill() {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(position_);
+    DWORD read = 0;
+    if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
+        !ReadFile(file_, buffer_, BUFFER_BYTES, &read, nullptr) || read == 0) {
+      return false;
+    }
+    bufferStart_ = position_;
+    bufferLength_ = read;
+    return true;
+  }
+
+  HANDLE file_;
+  unsigned long long size_;
+  unsigned long long position_ = 0;
+  unsigned long long bufferStart_ = 0;
+  DWORD bufferLength_ = 0;
+  unsigned char buffer_[BUFFER_BYTES];
+};
+
+voidpf ZCALLBACK OpenBufferedFile(voidpf, const char* path, int mode) {
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size;
+  BufferedFile* stream = nullptr;
+  if (GetFileSizeEx(file, &size)) stream = new (std::nothrow) BufferedFile(file, size.QuadPart);
+  if (stream == nullptr) CloseHandle(file);
+  return stream;
+}
+
+uLong ZCALLBACK ReadBufferedFile(voidpf, voidpf stream, void* buf, uLong size) {
+  return static_cast<BufferedFile*>(stream)->Read(static_cast<unsigned char*>(buf), size);
+}
+
+long ZCALLBACK TellBufferedFile(voidpf, voidpf stream) {
+  return static_cast<long>(static_cast<BufferedFile*>(stream)->Position());
+}
+
+long ZCALLBACK SeekBufferedFile(voidpf, voidpf stream, uLong offset, int origin) {
+  return static_cast<BufferedFile*>(stream)->Seek(offset, origin) ? 0 : -1;
+}
+
+int ZCALLBACK CloseBufferedFile(voidpf, voidpf stream) {
+  delete static_cast<BufferedFile*>(stream);
+  return 0;
+}
 
 bool FitsTextBuffer(const char* text) { return text == nullptr || std::strlen(text) < MAX_PATH; }
 
@@ -145,9 +239,9 @@ int PackArchive::OpenMemory(const void* data, unsigned long size, const char* pa
   memory_.data = static_cast<const unsigned char*>(data);
   memory_.size = size;
   memory_.position = 0;
-  zlib_filefunc_def functions = {OpenMemoryStream,  ReadMemoryStream,  WriteMemoryStream,
+  zlib_filefunc_def functions = {OpenMemoryStream,  ReadMemoryStream,  RefuseWrite,
                                  TellMemoryStream,  SeekMemoryStream,  CloseMemoryStream,
-                                 TestMemoryStreamError, &memory_};
+                                 NoStreamError, &memory_};
   reader_ = unzOpen2(path_, &functions);
   return reader_ != nullptr;
 }
@@ -161,7 +255,7 @@ int PackArchive::Open(const char* path, const char* password, int mode) {
   std::strcpy(password_, password != nullptr ? password : "");
   switch (mode) {
     case PACK_READ:
-      reader_ = unzOpen(path_);
+      reader_ = OpenPackFile(path_);
       return reader_ != nullptr;
     case PACK_CREATE:
       writer_ = zipOpen(path_, APPEND_STATUS_CREATE);
@@ -195,7 +289,7 @@ int PackArchive::Close() {
 }
 
 bool PackArchive::IndexEntries(const char* path) {
-  unzFile reader = unzOpen(path);
+  unzFile reader = OpenPackFile(path);
   if (reader == nullptr) return false;
   for (int found = unzGoToFirstFile(reader); found == UNZ_OK; found = unzGoToNextFile(reader)) {
     char name[MAX_PATH] = "";
@@ -284,6 +378,13 @@ int PackArchive::AddData(const char* name, const void* data, unsigned long size)
 }
 
 const char* PackArchive::ReservedText() { return ""; }
+
+unzFile OpenPackFile(const char* path) {
+  zlib_filefunc_def functions = {OpenBufferedFile,  ReadBufferedFile,  RefuseWrite,
+                                 TellBufferedFile,  SeekBufferedFile,  CloseBufferedFile,
+                                 NoStreamError, nullptr};
+  return unzOpen2(path, &functions);
+}
 
 PackArchive* CreatePackArchive() { return new (std::nothrow) PackArchive; }
 

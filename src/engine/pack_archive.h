@@ -107,6 +107,14 @@ class PackArchive {
   MemoryStream memory_;
 };
 
+// Opens the zip pack at path for reading, through a read buffer of its own.
+// minizip reads headers a few bytes at a time, and a damaged header (an
+// extra field claimed to run far past the end of the file) makes it read
+// and seek tens of thousands of times per entry: from the file itself that
+// took seconds per lookup, from the buffer it takes no time. Null when the
+// file cannot be opened or is not a zip archive; close with unzClose.
+unzFile OpenPackFile(const char* path);
+
 // A new PackArchive, or null when memory runs out.
 PackArchive* CreatePackArchive();
 

@@ -31,7 +31,6 @@ bool IsPackedAnimation(const void* bytes, unsigned long size) {
          std::memcmp(bytes, PACKED_ANIMATION_SIGNATURE, sizeof PACKED_ANIMATION_SIGNATURE) == 0;
 }
 
-
 // A record for the file at path; null when the path does not fit the
 // record (a cut path could name another file) or memory runs out.
 std::unique_ptr<ResourceSource> NewRecord(const std::string& path) {

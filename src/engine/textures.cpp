@@ -68,7 +68,13 @@ class PngDecoder {
  public:
   PngDecoder() {
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    if (png_ != nullptr) info_ = png_create_info_struct(png_);
+    if (png_ == nullptr) return;
+    // Only the chunks that make the picture are read; the others are
+    // skipped unread. libpng takes (and zeroes) a buffer of the length a
+    // text or profile chunk claims before it finds the data missing: 500 MB
+    // for a 74-byte file.
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    info_ = png_create_info_struct(png_);
   }
   ~PngDecoder() {
     if (png_ != nullptr) png_destroy_read_struct(&png_, info_ != nullptr ? &info_ : nullptr, nullptr);

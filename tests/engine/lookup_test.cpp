@@ -319,6 +319,34 @@ TEST_F(LookupTest, EntryThatCannotBeReadWholeGivesNothing) {
   EXPECT_EQ(Lines{"Can't load 'BIG.BIN' from packs '" + Key("pack.zip") + "'."}, log_.Lines());
 }
 
+// Found by the fuzzer: a directory entry whose extra field is said to run
+// 65535 bytes, past the end of the pack. Each look at it made minizip read
+// the missing field a few bytes at a time from the file, seconds per
+// lookup; the pack is now read through a buffer. The entry before it is
+// found, it and the entries after it are not.
+TEST_F(LookupTest, ExtraFieldRunningPastTheEndEndsTheEntries) {
+  const std::string path = dir_.File("pack.zip");
+  WritePack(path, {{"a.txt", "alpha"}, {"b.txt", "bravo"}, {"c.txt", "charlie"}});
+  std::string zip = ReadFileBytes(path);
+  const std::string central("PK\x01\x02", 4);
+  size_t record = zip.find(central);
+  while (record != std::string::npos && zip.compare(record + 46, 5, "b.txt") != 0) {
+    record = zip.find(central, record + 4);
+  }
+  ASSERT_NE(std::string::npos, record);
+  zip[record + 30] = '\xFF';  // extra field length, 16 bits
+  zip[record + 31] = '\xFF';
+  dir_.Write("pack.zip", zip);
+  for (const int onDemand : {0, 1}) {
+    SCOPED_TRACE(onDemand);
+    ASSERT_EQ(1, VRN::AttachPack("pack.zip", kPassword, onDemand));
+    EXPECT_EQ("alpha", LoadPacked("a.txt"));
+    EXPECT_EQ("<null>", LoadPacked("b.txt"));
+    EXPECT_EQ("<null>", LoadPacked("c.txt"));
+    VRN::DetachAllPacks();
+  }
+}
+
 TEST_F(LookupTest, PackPathLimitsTheSearchToThatPack) {
   WritePack(dir_.File("first.zip"), {{"both.txt", "first"}, {"one.txt", "one"}});
   WritePack(dir_.File("second.zip"), {{"both.txt", "second"}, {"two.txt", "two"}});

@@ -361,6 +361,42 @@ TEST(PackArchive, TruncatedPackDoesNotOpen) {
   EXPECT_EQ(0, pack->Exists("Index.xml"));
 }
 
+// Found by the fuzzer: a central directory entry whose extra field is said
+// to be 65535 bytes long, running past the end of the pack. minizip then
+// reads the missing field a few bytes at a time, some 16,000 times per look
+// at that entry; from the file that took seconds per lookup (the host's
+// window froze), now the reads come from the pack's buffer. The entries
+// before the damaged one read; it and those after it are not found.
+TEST(PackArchive, ExtraFieldRunningPastTheEndIsNotFound) {
+  TempDir dir;
+  const std::vector<Entry> entries = {{"a.txt", "alpha"}, {"b.txt", "bravo"}, {"c.txt", "charlie"}};
+  const std::string path = dir.File("pack.zip");
+  WritePack(path, kPassword, entries);
+  std::string bytes = ReadFileBytes(path);
+  size_t record = bytes.find(std::string("PK\x01\x02", 4));
+  while (record != std::string::npos && bytes.compare(record + 46, 5, "b.txt") != 0) {
+    record = bytes.find(std::string("PK\x01\x02", 4), record + 4);
+  }
+  ASSERT_NE(std::string::npos, record);
+  bytes[record + 30] = '\xFF';  // extra field length, 16 bits
+  bytes[record + 31] = '\xFF';
+  const std::string damaged = dir.Write("damaged.zip", bytes);
+
+  PackPtr fromFile = NewPack();
+  ASSERT_EQ(1, fromFile->Open(damaged.c_str(), kPassword, VRN::PACK_READ));
+  PackPtr fromMemory = NewPack();
+  ASSERT_EQ(1, fromMemory->OpenMemory(bytes.data(), bytes.size(), kPassword));
+  for (VRN::PackArchive* pack : {fromFile.get(), fromMemory.get()}) {
+    SCOPED_TRACE(pack->Path());
+    EXPECT_EQ("alpha", ReadEntry(*pack, "a.txt"));
+    for (const char* name : {"b.txt", "c.txt"}) {
+      EXPECT_EQ(0, pack->Exists(name)) << name;
+      EXPECT_EQ(0u, pack->GetSize(name)) << name;
+      EXPECT_EQ(0u, pack->GetCrc(name)) << name;
+    }
+  }
+}
+
 TEST(PackArchive, CreateReplacesAnExistingFile) {
   TempDir dir;
   const std::string path = dir.File("pack.zip");

@@ -8,6 +8,7 @@
 
 #include "engine/handle_pool.h"
 #include "png_fixture.h"
+#include "process_memory.h"
 #include "resource_fixtures.h"
 
 namespace {
@@ -168,6 +169,16 @@ TEST(DecodeTexture, DamagedTruncatedAndUnknownImagesGiveNothing) {
     EXPECT_EQ(nullptr, VRN::DecodeTexture(c.bytes.data(), c.bytes.size())) << c.what;
   }
   EXPECT_EQ(nullptr, VRN::DecodeTexture(nullptr, 10));
+}
+
+// Found by the fuzzer: a 74-byte PNG whose text chunk claimed 557 MB made
+// libpng take and zero that much before finding the data missing.
+TEST(DecodeTexture, ChunkClaimingHundredsOfMegabytesTakesNoMemory) {
+  constexpr unsigned long CLAIMED = 500000000;
+  const std::string png = WithLyingTextChunk(PngRgba(SamplePicture()), CLAIMED);
+  const size_t peakBefore = PeakWorkingSetBytes();
+  EXPECT_EQ(nullptr, VRN::DecodeTexture(png.data(), png.size()));
+  EXPECT_LT(PeakWorkingSetBytes() - peakBefore, CLAIMED / 10);
 }
 
 TEST(TexturePool, TexturesLiveInThePoolUntilReleased) {

@@ -56,3 +56,11 @@ std::string EncodePng(const PngImage& image) {
   png_destroy_write_struct(&png, &info);
   return bytes;
 }
+
+std::string WithLyingTextChunk(const std::string& png, unsigned long length) {
+  constexpr size_t AFTER_HEADER = 8 + 25;  // signature, then the IHDR chunk
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((length >> shift) & 0xFF);
+  chunk += "tEXt";
+  return png.substr(0, AFTER_HEADER) + chunk + png.substr(AFTER_HEADER);
+}

@@ -22,3 +22,7 @@ PngImage RgbaImage(int width, int height, const std::vector<png_byte>& rgba);
 
 // The bytes of a PNG file; empty when libpng refused the image.
 std::string EncodePng(const PngImage& image);
+
+// The PNG with a text chunk inserted after its header that claims `length`
+// bytes of data, none of which follow: the chunk's length field lies.
+std::string WithLyingTextChunk(const std::string& png, unsigned long length);

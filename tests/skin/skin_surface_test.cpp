@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "png_fixture.h"
+#include "process_memory.h"
 #include "temp_dir.h"
 
 namespace {
@@ -186,6 +187,16 @@ TEST_F(LoadPngTest, DamagedFilesGiveNull) {
   std::string good = Gradient();
   ASSERT_NE(nullptr, Load(good));
   for (const auto& [name, bytes] : DamagedCopies(good)) EXPECT_EQ(nullptr, Load(bytes)) << name;
+}
+
+// Found by the fuzzer: a PNG whose text chunk claimed hundreds of megabytes
+// made libpng take and zero that much before finding the data missing.
+TEST_F(LoadPngTest, ChunkClaimingHundredsOfMegabytesTakesNoMemory) {
+  constexpr unsigned long CLAIMED = 500000000;
+  const std::string png = WithLyingTextChunk(Gradient(), CLAIMED);
+  const size_t peakBefore = PeakWorkingSetBytes();
+  EXPECT_EQ(nullptr, Load(png));
+  EXPECT_LT(PeakWorkingSetBytes() - peakBefore, CLAIMED / 10);
 }
 
 TEST_F(LoadPngTest, DamagedFilesLeakNothing) {

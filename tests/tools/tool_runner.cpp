@@ -51,11 +51,13 @@ std::string Quote(const std::string& argument) {
 
 }  // namespace
 
-std::string ToolPath() {
+std::string ToolPath() { return BuiltProgramPath(GAMELIST_TOOL_RELATIVE); }
+
+std::string BuiltProgramPath(const char* relative) {
   char module[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, module, sizeof module);
   std::string path = module;
-  path = path.substr(0, path.find_last_of("\\/") + 1) + GAMELIST_TOOL_RELATIVE;
+  path = path.substr(0, path.find_last_of("\\/") + 1) + relative;
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
@@ -63,6 +65,11 @@ std::string ToolPath() {
 }
 
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& workDir) {
+  return RunProgram(ToolPath(), arguments, workDir);
+}
+
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& workDir) {
   TempDir streams;
   const std::string outPath = streams.File("out");
   const std::string errPath = streams.File("err");
@@ -71,7 +78,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& wo
     Handle out(InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS));
     Handle err(InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS));
     Handle in(InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING));
-    std::string commandLine = Quote(ToolPath());
+    std::string commandLine = Quote(program);
     for (const std::string& argument : arguments) commandLine += " " + Quote(argument);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -82,7 +89,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& wo
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                         nullptr, workDir.c_str(), &startup, &process)) {
-      throw std::runtime_error("cannot start " + ToolPath());
+      throw std::runtime_error("cannot start " + program);
     }
     Handle processHandle(process.hProcess);
     Handle threadHandle(process.hThread);

@@ -13,9 +13,14 @@ struct ToolRun {
 // Runs gamelist with these arguments (system code page) in the folder
 // `workDir`; the tool's output streams are files, not a console.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& workDir);
+// The same for any program.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& workDir);
 
 // Where the tool lives.
 std::string ToolPath();
+// A program of the build, by its path relative to the test program's folder.
+std::string BuiltProgramPath(const char* relative);
 
 // Expects the one line a failed run writes, "gamelist: ..." naming the
 // problem with `phrase`, exit status 2 and nothing on standard output.

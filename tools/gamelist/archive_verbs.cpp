@@ -30,7 +30,7 @@ struct EntryInfo {
 
 class ZipReader {
  public:
-  explicit ZipReader(const std::string& path) : zip_(unzOpen(path.c_str())) {}
+  explicit ZipReader(const std::string& path) : zip_(VRN::OpenPackFile(path.c_str())) {}
   ~ZipReader() {
     if (zip_ != nullptr) unzClose(zip_);
   }
