@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "bitmap_picture.h"
+#include "bitmap_fixture.h"
 #include "engine/paths.h"
 #include "gdi_count.h"
 #include "gamelist/game_list_manager.h"

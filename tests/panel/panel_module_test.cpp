@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bitmap_picture.h"
+#include "bitmap_fixture.h"
 #include "gamelist/node_icons.h"
 #include "gamelist/game_node.h"
 #include "message_box_watcher.h"

@@ -1,4 +1,4 @@
-#include "bitmap_picture.h"
+#include "bitmap_fixture.h"
 
 void PrintTo(const Picture& picture, std::ostream* out) {
   *out << picture.width << "x" << picture.height << std::hex;
@@ -33,6 +33,7 @@ Picture Solid(int width, int height, uint32_t rgb) {
   return Picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, rgb)};
 }
 
+// A 24-bit bitmap file of one colour (0xRRGGBB).
 std::string BitmapFile(int width, int height, uint32_t rgb) {
   const int stride = (width * 3 + 3) & ~3;
   const int pixelBytes = stride * height;
@@ -58,3 +59,4 @@ std::string BitmapFile(int width, int height, uint32_t rgb) {
   for (int y = 0; y < height; ++y) bytes += row;
   return bytes;
 }
+

@@ -1,5 +1,5 @@
-// Bitmaps in tests: a bitmap's pixels read back for comparison, and bitmap
-// files of one colour written as fixtures.
+// Bitmaps for tests: the pixels of a bitmap handle for comparison, and
+// bitmap files written by the test.
 #pragma once
 
 #include <windows.h>
@@ -23,10 +23,10 @@ struct Picture {
 
 void PrintTo(const Picture& picture, std::ostream* out);
 
-// The pixels of a bitmap; an empty picture for none.
+// The pixels of a bitmap; empty for null or a handle that is no bitmap.
 Picture PictureOf(HBITMAP bitmap);
 
-// A picture of one colour.
+// A picture of one colour (0xRRGGBB).
 Picture Solid(int width, int height, uint32_t rgb);
 
 // A 24-bit bitmap file of one colour (0xRRGGBB).
