@@ -292,7 +292,10 @@ void FrameworkWindow::RenderLoop() {
   while (running_) {
     const double now = NowMs();
     if (now - frameStart < period) {
-      ::Sleep(idleSleep);
+      // Most of the wait in one sleep, the last millisecond in short ones:
+      // waking every idle sleep for a whole period costs an idle window CPU.
+      const double early = period - (now - frameStart) - 1.0;
+      ::Sleep(early > idleSleep ? static_cast<DWORD>(early) : idleSleep);
       continue;
     }
     float delta = static_cast<float>((now - frameStart) / 1000.0);

@@ -2,9 +2,8 @@
 // nothing: GDI objects, windows and kernel handles stay level.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 #include "gdi_count.h"
+#include "handle_count.h"
 #include "panel_fixture.h"
 
 namespace {
@@ -14,21 +13,10 @@ using PanelCyclesTest = PanelFixture;
 struct Counts {
   int gdiObjects;
   int windows;
-  uintptr_t handles;
+  int handles;
 };
 
-// The process's kernel handles. Wine does not count them, but it gives a
-// new handle the lowest free slot, so a handle left open moves the next
-// new handle up.
-uintptr_t KernelHandleMark() {
-  DWORD count = 0;
-  if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count != 0) return count;
-  HANDLE probe = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  ::CloseHandle(probe);
-  return reinterpret_cast<uintptr_t>(probe);
-}
-
-Counts CountNow() { return {GdiObjectCount(), ThreadWindowCount(), KernelHandleMark()}; }
+Counts CountNow() { return {GdiObjectCount(), ThreadWindowCount(), KernelHandleCount()}; }
 
 // Lets the panel window handle what its render thread posted.
 void Pump() {
