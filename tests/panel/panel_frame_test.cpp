@@ -266,35 +266,7 @@ TEST_F(PanelFrameTest, TheTreePageFollowsTheWindowSize) {
 
 // The pixels of the header line (12, 9) - (400, 24) as the panel window
 // shows them.
-std::vector<uint32_t> HeaderPixels(HWND window) {
-  constexpr int kLeft = 12;
-  constexpr int kTop = 9;
-  constexpr int kWidth = 388;
-  constexpr int kHeight = 15;
-  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  MSG message;
-  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
-  BITMAPINFO format = {};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = kWidth;
-  format.bmiHeader.biHeight = -kHeight;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC memory = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  HDC screen = ::GetDC(window);
-  ::BitBlt(memory, 0, 0, kWidth, kHeight, screen, kLeft, kTop, SRCCOPY);
-  ::ReleaseDC(window, screen);
-  std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + kWidth * kHeight);
-  ::SelectObject(memory, old);
-  ::DeleteDC(memory);
-  ::DeleteObject(bitmap);
-  for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
-  return pixels;
-}
+std::vector<uint32_t> HeaderPixels(HWND window) { return WindowPixels(window, 12, 9, 388, 15); }
 
 // The first column where two pictures of the header line differ.
 int FirstDifferentColumn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
