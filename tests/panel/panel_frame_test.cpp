@@ -306,9 +306,9 @@ TEST_F(PanelFrameTest, TheHeaderShowsTheOnlineCount) {
   const std::vector<uint32_t> many = HeaderPixels(window);
   panel_->SetOnlineCount(-3);
   const std::vector<uint32_t> negative = HeaderPixels(window);
+  // The first picture read "0人", whatever slot 15 said before the window.
   panel_->SetOnlineCount(0);
-  EXPECT_EQ(zero, HeaderPixels(window));  // the first picture read "0人"
-
+  EXPECT_EQ(zero, HeaderPixels(window));
   panel_->SetOnlineCount(250);
   EXPECT_EQ(many, HeaderPixels(window));
 
