@@ -2,22 +2,10 @@
 // of the panel interface) runs through HostCall: the host is not built to
 // receive C++ exceptions, so whatever a call throws (the engine's memory
 // exception, an allocation failure) ends here and the host receives the
-// call's failure value instead.
+// call's failure value instead. The data manager's operations use the same
+// boundary.
 #pragma once
 
-template <typename Result, typename Body>
-Result HostCall(Result failure, Body&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return failure;
-  }
-}
+#include "gamelist/host_call.h"
 
-template <typename Body>
-void HostCall(Body&& body) noexcept {
-  try {
-    body();
-  } catch (...) {
-  }
-}
+using gamelist::HostCall;
