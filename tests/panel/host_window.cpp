@@ -1,5 +1,7 @@
 #include "host_window.h"
 
+#include "wincore/gdi.h"
+
 namespace {
 
 constexpr const char* kHostClass = "GameListTestHost";
@@ -89,13 +91,7 @@ std::vector<uint32_t> WindowPixels(HWND window, int x, int y, int width, int hei
   ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   MSG message;
   while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
-  BITMAPINFO format = {};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = width;
-  format.bmiHeader.biHeight = -height;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO format = wincore::TopDownBitmapInfo(width, height);
   void* bits = nullptr;
   HBITMAP bitmap = ::CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
   HDC memory = ::CreateCompatibleDC(nullptr);
