@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-struct ToolRun {
-  int status = -1;  // exit status
-  std::string out;  // standard output, bytes as written
-  std::string err;  // standard error
-};
+#include "program_runner.h"
+
+using ToolRun = ProgramRun;
 
 // Runs gamelist with these arguments (system code page) in the folder
 // `workDir`; the tool's output streams are files, not a console.
