@@ -17,6 +17,7 @@ bool RegisterOnce(const WindowClass& windowClass, WNDPROC proc) {
   wc.style = windowClass.style;
   wc.lpfnWndProc = proc;
   wc.hInstance = instance;
+  wc.hIcon = windowClass.icon;
   wc.hCursor = windowClass.cursor != nullptr ? windowClass.cursor : LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = windowClass.background;
   wc.lpszClassName = windowClass.name;

@@ -12,6 +12,7 @@ struct WindowClass {
   const char* name;
   UINT style = CS_DBLCLKS;
   HCURSOR cursor = nullptr;  // null: the arrow
+  HICON icon = nullptr;
   HBRUSH background = nullptr;
 };
 

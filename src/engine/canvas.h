@@ -1,0 +1,99 @@
+// The drawing surface of a framework window: premultiplied 32-bit pixels
+// (a top-down DIB section with its own memory DC) of the window's client
+// size. Textures of the texture pool are blended into it by our own code,
+// so every pixel is exact; text is drawn by GDI into a coverage mask and
+// composited in its colour, so the surface's alpha stays right. One blit
+// presents a rectangle of it to the window.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "wincore/gdi.h"
+
+class SkinSurface;
+
+namespace VRN {
+
+// Blend modes: how a source pixel s (premultiplied, already scaled by the
+// constant alpha) meets the destination pixel d, channel by channel.
+constexpr int BLEND_NORMAL = 1;    // s + d * (1 - s.a): painting over, the default
+constexpr int BLEND_ADD = 2;       // s + d, saturating: glows and highlights
+constexpr int BLEND_MULTIPLY = 3;  // s * d + s * (1 - d.a) + d * (1 - s.a): shading
+constexpr int BLEND_COPY = 4;      // s: the destination is replaced, alpha included
+
+// The font every canvas starts with: "宋体", 12 pixels, regular.
+HFONT CreateDefaultFont();
+
+class Canvas {
+ public:
+  Canvas();
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  // Makes the surface width x height (both at least 1), cleared to 0, and
+  // resets the clip to all of it. False (the old surface kept) when it cannot
+  // be made.
+  bool Resize(int width, int height);
+  int Width() const;
+  int Height() const;
+  // The pixels, top row first, 0xAARRGGBB premultiplied; null before Resize.
+  const uint32_t* Pixels() const;
+  uint32_t Pixel(int x, int y) const;
+
+  // Drawing is limited to rect (cut to the surface); returns the previous clip.
+  RECT SetClip(const RECT& rect);
+  const RECT& Clip() const { return clip_; }
+
+  // Fills the clip with colour (straight 0xAARRGGBB, premultiplied here).
+  void Clear(uint32_t colour);
+
+  // The blend mode of what is drawn next; mode outside 1-4 changes nothing.
+  // Returns the previous mode.
+  int SetBlendMode(int mode);
+  int BlendMode() const { return blendMode_; }
+
+  // Draws source (null: all) of the texture stretched over dest, nearest
+  // pixel, with its pixels scaled by alpha. The source is cut to the
+  // texture; a missing texture or an empty rectangle draws nothing.
+  void DrawTexture(unsigned texture, const RECT* source, const RECT& dest, BYTE alpha = 255);
+
+  // The font text is measured and drawn in (null: the default font);
+  // returns the previous one (null when it was the default). The canvas
+  // does not own the fonts it is given.
+  HFONT SelectFont(HFONT font);
+  HFONT DefaultFont() const;
+
+  // The size of length bytes of text (length < 0: up to its NUL) in the
+  // selected font. With wordBreak, lines break at words to fit
+  // layoutWidth; without, layoutWidth plays no part and the text is one line.
+  SIZE MeasureText(const char* text, int length, int layoutWidth, bool wordBreak);
+
+  // Draws the text with its top left at (x, y), laid out as MeasureText
+  // does, in colour (straight 0xAARRGGBB). A second colour whose alpha is
+  // not 0 is a shadow drawn first, one pixel right and below.
+  void DrawText(const char* text, int length, int x, int y, int layoutWidth, bool wordBreak,
+                uint32_t colour, uint32_t secondColour = 0);
+
+  // Copies rect of the surface to the same place on target with one blit.
+  void Present(HDC target, const RECT& rect) const;
+
+ private:
+  UINT TextFormat(bool wordBreak) const;
+  bool PrepareMask(int width, int height);
+  void CompositeMask(int width, int height, int x, int y, uint32_t colour);
+
+  std::unique_ptr<SkinSurface> surface_;
+  std::unique_ptr<SkinSurface> mask_;  // coverage of the last text drawn, grown as needed
+  std::vector<int> columns_;  // source column of each destination column, reused
+  RECT clip_ = {};
+  int blendMode_ = BLEND_NORMAL;
+  wincore::Font defaultFont_;
+  HFONT font_ = nullptr;  // null: the default
+};
+
+}  // namespace VRN
