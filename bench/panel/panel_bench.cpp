@@ -166,13 +166,6 @@ double PanelFirstFrame(PanelLibrary& library, HWND host, const std::string& lobb
   return time;
 }
 
-std::string ModuleFolder() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string folder = path;
-  return folder.substr(0, folder.find_last_of("\\/"));
-}
-
 }  // namespace
 
 int main() {

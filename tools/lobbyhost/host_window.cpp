@@ -42,13 +42,13 @@ std::string NotifyLine(const GameTreeNotify& notify) {
 }
 
 bool HostWindow::Create(int clientWidth, int clientHeight) {
-  static const wincore::WindowClass kClass = {"GameListLobbyHost", CS_DBLCLKS, nullptr,
-                                              reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
+  wincore::WindowClass windowClass{"GameListLobbyHost"};
+  windowClass.background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   RECT rect = {0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&rect, style, FALSE, 0);
   OffsetRect(&rect, -rect.left, -rect.top);
-  return CreateOwn(kClass, 0, "游戏大厅 - GameList", style, rect, nullptr, nullptr) != nullptr;
+  return CreateOwn(windowClass, 0, "游戏大厅 - GameList", style, rect, nullptr, nullptr) != nullptr;
 }
 
 bool HostWindow::StartPanel(const std::string& lobby, int userId, int onlineCount) {

@@ -14,6 +14,7 @@
 #include "console.h"
 #include "host_options.h"
 #include "host_window.h"
+#include "message_pump.h"
 #include "panel_library.h"
 #include "row_actions.h"
 #include "screenshot.h"

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,24 +66,6 @@ void Wheel(HWND tree, int notches) {
 
 }  // namespace
 
-void PumpMessages(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(message.wParam));
-        return;
-      }
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= milliseconds) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-  }
-}
-
 bool RowActor::Run(const HostAction& action, std::string* error) const {
   if (action.kind == ActionKind::Menu) {
     HWND menu = OpenMenu();
@@ -129,7 +112,7 @@ bool RowActor::FindRow(HWND tree, const std::string& label, POINT* point) const 
        item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE,
                                                        reinterpret_cast<LPARAM>(item)))) {
     RECT row;
-    *reinterpret_cast<HTREEITEM*>(&row) = item;
+    std::memcpy(&row, &item, sizeof item);  // the item goes in, the rectangle comes out
     if (!SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row))) continue;
     if (row.top >= client.bottom) break;  // below the shown part
     std::vector<char> text(512);

@@ -26,7 +26,3 @@ class RowActor {
 
   HWND panelWindow_;
 };
-
-// Processes the thread's messages for `milliseconds`, so that what the
-// actions posted (commands, repaints, frames) has happened.
-void PumpMessages(DWORD milliseconds);

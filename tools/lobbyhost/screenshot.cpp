@@ -4,11 +4,16 @@
 
 #include <cstdio>
 
+#include "message_pump.h"
 #include "wincore/gdi.h"
 
-ScreenPixels CaptureWindowArea(HWND window) {
-  RECT rect;
-  GetWindowRect(window, &rect);
+namespace {
+
+// Time for the windows below a hidden layered window to repaint.
+constexpr DWORD REPAINT_MS = 100;
+
+// The screen's pixels in the rectangle, as a 32-bit top-down DIB holds them.
+ScreenPixels Grab(const RECT& rect) {
   ScreenPixels pixels;
   pixels.width = rect.right - rect.left;
   pixels.height = rect.bottom - rect.top;
@@ -32,6 +37,90 @@ ScreenPixels CaptureWindowArea(HWND window) {
   const auto* first = static_cast<const uint32_t*>(bits);
   pixels.bgra.assign(first, first + pixels.width * pixels.height);
   return pixels;
+}
+
+BOOL CALLBACK CollectLayered(HWND window, LPARAM param) {
+  if (IsWindowVisible(window) && (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  }
+  return TRUE;
+}
+
+// The part of a layered window inside the captured rectangle, in the
+// capture's coordinates; empty when they do not meet.
+RECT PartInCapture(HWND layered, const RECT& capture) {
+  RECT rect;
+  GetWindowRect(layered, &rect);
+  RECT part;
+  if (!IntersectRect(&part, &rect, &capture)) return {};
+  OffsetRect(&part, -capture.left, -capture.top);
+  return part;
+}
+
+// Where a display shows a layered window's pixels as they are (an X server
+// without a compositor), the screen holds its premultiplied colours with
+// the alpha in the top byte; where the system blends them, the top byte is
+// zero everywhere.
+bool HoldsUnblendedAlpha(const ScreenPixels& pixels, const RECT& part) {
+  for (int y = part.top; y < part.bottom; ++y) {
+    for (int x = part.left; x < part.right; ++x) {
+      if ((pixels.bgra[y * pixels.width + x] >> 24) != 0) return true;
+    }
+  }
+  return false;
+}
+
+void SetShown(const std::vector<HWND>& windows, bool shown) {
+  for (HWND window : windows) {
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                     (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  }
+}
+
+// Premultiplied source over the destination, per channel.
+uint32_t Over(uint32_t source, uint32_t below) {
+  const uint32_t keep = 255 - (source >> 24);
+  uint32_t result = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t channel = ((source >> shift) & 0xFF) + (((below >> shift) & 0xFF) * keep + 127) / 255;
+    result |= (channel > 255 ? 255 : channel) << shift;
+  }
+  return result;
+}
+
+}  // namespace
+
+ScreenPixels CaptureWindowArea(HWND window) {
+  RECT capture;
+  GetWindowRect(window, &capture);
+  ScreenPixels shown = Grab(capture);
+  if (shown.bgra.empty()) return shown;
+  std::vector<HWND> layered;
+  EnumThreadWindows(GetCurrentThreadId(), CollectLayered, reinterpret_cast<LPARAM>(&layered));
+  std::vector<HWND> unblended;
+  for (HWND candidate : layered) {
+    if (HoldsUnblendedAlpha(shown, PartInCapture(candidate, capture))) unblended.push_back(candidate);
+  }
+  if (!unblended.empty()) {
+    // Blend them over what lies below them, which shows once they hide.
+    SetShown(unblended, false);
+    PumpMessages(REPAINT_MS);
+    const ScreenPixels below = Grab(capture);
+    SetShown(unblended, true);
+    if (below.bgra.size() != shown.bgra.size()) return {};
+    for (HWND top : unblended) {
+      const RECT part = PartInCapture(top, capture);
+      for (int y = part.top; y < part.bottom; ++y) {
+        for (int x = part.left; x < part.right; ++x) {
+          uint32_t& pixel = shown.bgra[y * shown.width + x];
+          pixel = Over(pixel, below.bgra[y * shown.width + x]);
+        }
+      }
+    }
+  }
+  for (uint32_t& pixel : shown.bgra) pixel &= 0x00FFFFFF;
+  return shown;
 }
 
 bool WritePng(const std::wstring& path, const ScreenPixels& pixels) {

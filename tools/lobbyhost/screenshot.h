@@ -14,8 +14,8 @@ struct ScreenPixels {
   std::vector<uint32_t> bgra;  // top-down rows, 0x00RRGGBB
 };
 
-// Copies the screen's pixels inside the window's rectangle (frame
-// included), layered windows over it included.
+// The screen's pixels inside the window's rectangle (frame included), with
+// this thread's layered windows over it (the menu's shadow) blended in.
 ScreenPixels CaptureWindowArea(HWND window);
 
 // Writes the pixels as an 8-bit RGB PNG; false when the file cannot be
