@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "wincore/gdi.h"
 #include "wincore/module.h"
 
@@ -9,19 +11,11 @@ GTTreeCtrl::GTTreeCtrl()
     : handCursor_(::LoadCursor(nullptr, IDC_HAND)), arrowCursor_(::LoadCursor(nullptr, IDC_ARROW)) {}
 
 bool GTTreeCtrl::Create(DWORD style, const RECT& rect, HWND parent, UINT id) {
-  HWND hwnd = ::CreateWindowExA(0, WC_TREEVIEWA, "", style, rect.left, rect.top,
-                                rect.right - rect.left, rect.bottom - rect.top, parent,
-                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                                wincore::CodeModule(), nullptr);
+  // Attached from the first message on, so the frame is measured without
+  // border and scroll bars and subclasses see WM_CREATE.
+  HWND hwnd = CreateSubclassed(WC_TREEVIEWA, 0, "", style, rect, parent,
+                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
   if (hwnd == nullptr) return false;
-  if (!Subclass(hwnd)) {
-    ::DestroyWindow(hwnd);
-    return false;
-  }
-  // The frame was measured before we took over: measure it again without
-  // the border and scroll bars.
-  ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::GetClientRect(hwnd, &clientRect_);
   return true;
 }
@@ -61,8 +55,24 @@ LRESULT GTTreeCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       OnMouseMove(wParam, lParam);
       return 0;
+    case TVM_DELETEITEM:
+      OnDeletingItem(reinterpret_cast<HTREEITEM>(lParam));
+      break;
+    case WM_DESTROY:
+      OnDeletingItem(TVI_ROOT);  // the tree view deletes every item as it goes
+      break;
   }
   return DefaultProc(message, wParam, lParam);
+}
+
+void GTTreeCtrl::OnDeletingItem(HTREEITEM deleted) {
+  wincore::TreeView view = View();
+  for (ItemRef* ref : watched_) {
+    if (ref->item_ == nullptr) continue;
+    bool gone = deleted == TVI_ROOT || deleted == nullptr;
+    for (HTREEITEM h = ref->item_; !gone && h != nullptr; h = view.GetParentItem(h)) gone = h == deleted;
+    if (gone) ref->item_ = nullptr;
+  }
 }
 
 void GTTreeCtrl::OnPaint() {
@@ -80,12 +90,21 @@ void GTTreeCtrl::OnMouseMove(WPARAM wParam, LPARAM lParam) {
   lastMouse_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   wincore::TreeView view = View();
   HTREEITEM hit = view.HitTest(lastMouse_);
-  if (hit != hoverItem_) {
-    hoverItem_ = hit;
+  if (hit != hoverItem_.Get()) {
+    hoverItem_.Reset(hit);
     ::InvalidateRect(Handle(), nullptr, TRUE);
   }
   RECT label;
-  bool overLabel = hoverItem_ != nullptr && view.GetItemRect(hoverItem_, &label, true) &&
+  bool overLabel = hoverItem_.Get() != nullptr && view.GetItemRect(hoverItem_.Get(), &label, true) &&
                    ::PtInRect(&label, lastMouse_);
   ::SetCursor(overLabel ? handCursor_ : arrowCursor_);
+}
+
+GTTreeCtrl::ItemRef::ItemRef(GTTreeCtrl& tree, HTREEITEM item) : tree_(tree), item_(item) {
+  tree_.watched_.push_back(this);
+}
+
+GTTreeCtrl::ItemRef::~ItemRef() {
+  auto& watched = tree_.watched_;
+  watched.erase(std::find(watched.begin(), watched.end(), this));
 }

@@ -7,12 +7,33 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "treeview/memory_dc.h"
 #include "wincore/tree_view.h"
 #include "wincore/window.h"
 
 class GTTreeCtrl : public wincore::Window {
  public:
+  // An item handle that becomes null when its item (or an item above it)
+  // is deleted, so that code holding a row across a call into the host or
+  // the data manager never uses a freed handle.
+  class ItemRef {
+   public:
+    ItemRef(GTTreeCtrl& tree, HTREEITEM item = nullptr);
+    ~ItemRef();
+    ItemRef(const ItemRef&) = delete;
+    ItemRef& operator=(const ItemRef&) = delete;
+
+    HTREEITEM Get() const { return item_; }
+    void Reset(HTREEITEM item) { item_ = item; }
+
+   private:
+    friend class GTTreeCtrl;
+    GTTreeCtrl& tree_;
+    HTREEITEM item_;
+  };
+
   GTTreeCtrl();
   ~GTTreeCtrl() override = default;
 
@@ -25,8 +46,9 @@ class GTTreeCtrl : public wincore::Window {
   void Paint(HDC dc);
 
   wincore::TreeView View() const { return wincore::TreeView(Handle()); }
-  // The item under the mouse; not cleared when the mouse leaves.
-  HTREEITEM HoverItem() const { return hoverItem_; }
+  // The item under the mouse; not cleared when the mouse leaves, but
+  // cleared when the item is deleted.
+  HTREEITEM HoverItem() const { return hoverItem_.Get(); }
   const RECT& ClientRect() const { return clientRect_; }
 
  protected:
@@ -40,8 +62,12 @@ class GTTreeCtrl : public wincore::Window {
   void OnPaint();
   void OnSize(WPARAM wParam, LPARAM lParam);
   void OnMouseMove(WPARAM wParam, LPARAM lParam);
+  // Forgets every watched item that goes with deleted (TVI_ROOT or null:
+  // every item).
+  void OnDeletingItem(HTREEITEM deleted);
 
-  HTREEITEM hoverItem_ = nullptr;
+  std::vector<ItemRef*> watched_;  // declared before the refs it lists
+  ItemRef hoverItem_{*this};
   POINT lastMouse_ = {};
   RECT clientRect_ = {};
   HCURSOR handCursor_;

@@ -25,7 +25,9 @@ constexpr const char* kMmorpg = "MMORPG";
 
 const SkinImage* Image(const char* name) { return SkinImageRegistry::Instance().FindImage(name); }
 
-HFONT MakeFont(int weight) {
+}  // namespace
+
+HFONT CreateLabelFont(int weight) {
   LOGFONTA font = {};
   font.lfHeight = 12;
   font.lfWeight = weight;
@@ -34,6 +36,8 @@ HFONT MakeFont(int weight) {
   lstrcpynA(font.lfFaceName, "宋体", sizeof font.lfFaceName);
   return ::CreateFontIndirectA(&font);
 }
+
+namespace {
 
 const GameRecord* GameOf(const GameNode* node) {
   if (node == nullptr || node->content == nullptr || node->content->recordKind != NODE_GAME) return nullptr;
@@ -94,7 +98,7 @@ int RowBackgroundRenderer::Paint(MemoryDC& dc, HTREEITEM item, GTTreeCtrl& tree,
 }
 
 KindRenderer::KindRenderer(const LabelStyle& style, bool glyphs, bool pending)
-    : style_(style), pending_(pending), font_(MakeFont(style.weight)) {
+    : style_(style), pending_(pending), font_(CreateLabelFont(style.weight)) {
   if (glyphs) {
     collapse_ = Image("TreeView.CollapseIcon");
     expand_ = Image("TreeView.ExpandIcon");

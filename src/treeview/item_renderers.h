@@ -16,6 +16,10 @@ class GameNode;
 class MemoryDC;
 class SkinImage;
 
+// The labels' font: "宋体", 12 pixels high, of this weight (FW_BOLD or
+// FW_NORMAL). The caller owns it.
+HFONT CreateLabelFont(int weight);
+
 class ItemRenderer {
  public:
   virtual ~ItemRenderer() = default;

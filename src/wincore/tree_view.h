@@ -53,6 +53,14 @@ class TreeView {
   UINT GetItemState(HTREEITEM handle, UINT mask) const {
     return static_cast<UINT>(Send(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(handle), mask));
   }
+  bool SetItemState(HTREEITEM handle, UINT state, UINT mask) const {
+    TVITEMA item = {};
+    item.mask = TVIF_STATE | TVIF_HANDLE;
+    item.hItem = handle;
+    item.state = state;
+    item.stateMask = mask;
+    return Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)) != 0;
+  }
   bool GetItemRect(HTREEITEM item, RECT* rect, bool labelOnly) const {
     *reinterpret_cast<HTREEITEM*>(rect) = item;
     return Send(TVM_GETITEMRECT, labelOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(rect)) != 0;

@@ -18,11 +18,17 @@ bool RegisterOnce(const WindowClass& windowClass, WNDPROC proc) {
   wc.lpfnWndProc = proc;
   wc.hInstance = instance;
   wc.hIcon = windowClass.icon;
-  wc.hCursor = windowClass.cursor != nullptr ? windowClass.cursor : LoadCursor(nullptr, IDC_ARROW);
+  if (!windowClass.noCursor) {
+    wc.hCursor = windowClass.cursor != nullptr ? windowClass.cursor : LoadCursor(nullptr, IDC_ARROW);
+  }
   wc.hbrBackground = windowClass.background;
   wc.lpszClassName = windowClass.name;
   return RegisterClassExA(&wc) != 0;
 }
+
+// The object CreateSubclassed is creating a window for, until the creation
+// hook has attached it (windows are made on the user-interface thread only).
+Window* windowBeingCreated = nullptr;
 
 }  // namespace
 
@@ -46,6 +52,36 @@ HWND Window::CreateOwn(const WindowClass& windowClass, DWORD exStyle, const char
                                 rect.right - rect.left, rect.bottom - rect.top, parent, idOrMenu,
                                 CodeModule(), this);
   return hwnd != nullptr ? hwnd_ : nullptr;
+}
+
+HWND Window::CreateSubclassed(const char* className, DWORD exStyle, const char* title, DWORD style,
+                              const RECT& rect, HWND parent, HMENU idOrMenu) {
+  if (hwnd_ != nullptr) return nullptr;
+  // A creation hook sees the window before any message reaches it.
+  HHOOK hook = ::SetWindowsHookExA(WH_CBT, &Window::CreationHook, nullptr, ::GetCurrentThreadId());
+  if (hook == nullptr) return nullptr;
+  Window* outer = windowBeingCreated;
+  windowBeingCreated = this;
+  HWND hwnd = ::CreateWindowExA(exStyle, className, title, style, rect.left, rect.top,
+                                rect.right - rect.left, rect.bottom - rect.top, parent, idOrMenu,
+                                CodeModule(), nullptr);
+  windowBeingCreated = outer;
+  ::UnhookWindowsHookEx(hook);
+  if (hwnd != nullptr && hwnd_ != hwnd) {
+    ::DestroyWindow(hwnd);  // created, but the object could not be attached
+    return nullptr;
+  }
+  return hwnd;
+}
+
+LRESULT CALLBACK Window::CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && windowBeingCreated != nullptr) {
+    // The first window made is ours; windows its creation makes are not.
+    Window* window = windowBeingCreated;
+    windowBeingCreated = nullptr;
+    window->Subclass(reinterpret_cast<HWND>(wParam));
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // The classic way: our procedure in front of the window's own, the object
@@ -99,7 +135,9 @@ void Window::Detach() {
 }
 
 LRESULT CALLBACK Window::OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
+  // A window of our own class is bound on its first message; a subclassed
+  // one is bound already.
+  if (message == WM_NCCREATE && ::GetWindowLongPtrA(hwnd, GWLP_USERDATA) == 0) {
     auto* window = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     window->hwnd_ = hwnd;
     ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));

@@ -11,7 +11,8 @@ namespace wincore {
 struct WindowClass {
   const char* name;
   UINT style = CS_DBLCLKS;
-  HCURSOR cursor = nullptr;  // null: the arrow
+  HCURSOR cursor = nullptr;  // null: the arrow, unless noCursor
+  bool noCursor = false;     // no class cursor: the pointer keeps the shape it has
   HICON icon = nullptr;
   HBRUSH background = nullptr;
 };
@@ -36,6 +37,12 @@ class Window {
   HWND CreateOwn(const WindowClass& windowClass, DWORD exStyle, const char* title,
                  DWORD style, const RECT& rect, HWND parent, HMENU idOrMenu);
 
+  // Creates a window of an existing class (a system control) with the
+  // object attached before the window's first message, so that the object
+  // sees WM_NCCREATE and WM_CREATE as a window of its own class does.
+  HWND CreateSubclassed(const char* className, DWORD exStyle, const char* title, DWORD style,
+                        const RECT& rect, HWND parent, HMENU idOrMenu);
+
   // Attaches the object to an existing window whose user data is free; its
   // original procedure gets the messages the object passes on with
   // DefaultProc, and is put back when the window is destroyed.
@@ -53,6 +60,7 @@ class Window {
 
  private:
   static LRESULT CALLBACK OwnProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void Detach();
 

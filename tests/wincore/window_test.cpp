@@ -20,6 +20,10 @@ class RecordingWindow : public wincore::Window {
     return CreateOwn(windowClass, 0, "test", parent ? WS_CHILD : WS_POPUP, rect, parent, nullptr);
   }
   bool Attach(HWND hwnd) { return Subclass(hwnd); }
+  HWND CreateTree() {
+    RECT rect = {0, 0, 120, 200};
+    return CreateSubclassed(WC_TREEVIEWA, 0, "", WS_POPUP, rect, nullptr, nullptr);
+  }
 
   std::vector<std::string> events;
   int finals = 0;
@@ -28,9 +32,13 @@ class RecordingWindow : public wincore::Window {
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
+      case WM_NCCREATE:
+        events.push_back("nccreate");
+        break;
       case WM_CREATE:
         events.push_back("create");
         break;
+
       case WM_TEST_DESTROY_INSIDE:
         ::DestroyWindow(Handle());
         events.push_back(finals == 0 ? "destroyed, not yet final" : "final too early");
@@ -52,7 +60,7 @@ TEST(Window, OwnClassSeesCreationAndIsFinishedOnce) {
   HWND hwnd = window.Create();
   ASSERT_NE(nullptr, hwnd);
   EXPECT_EQ(hwnd, window.Handle());
-  EXPECT_EQ(std::vector<std::string>{"create"}, window.events);
+  EXPECT_EQ((std::vector<std::string>{"nccreate", "create"}), window.events);
 
   window.Destroy();
   EXPECT_FALSE(IsWindow(hwnd));
@@ -70,7 +78,8 @@ TEST(Window, DestroyedInsideAHandlerFinishesAfterTheHandler) {
   HWND hwnd = window.Create();
   ASSERT_NE(nullptr, hwnd);
   EXPECT_EQ(7, SendMessageA(hwnd, WM_TEST_DESTROY_INSIDE, 0, 0));
-  EXPECT_EQ((std::vector<std::string>{"create", "ncdestroy", "destroyed, not yet final"}), window.events);
+  EXPECT_EQ((std::vector<std::string>{"nccreate", "create", "ncdestroy", "destroyed, not yet final"}),
+            window.events);
   EXPECT_EQ(1, window.finals);
   EXPECT_EQ(nullptr, window.Handle());
 }
@@ -99,6 +108,37 @@ TEST(Window, SubclassedTreeViewKeepsItsOwnBehaviour) {
   EXPECT_EQ(std::vector<std::string>{"ncdestroy"}, window.events);
   EXPECT_EQ(1, window.finals);
   EXPECT_EQ(nullptr, window.Handle());
+}
+
+TEST(Window, CreatedSubclassedSeesItsCreation) {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TREEVIEW_CLASSES};
+  ASSERT_TRUE(InitCommonControlsEx(&controls));
+  RecordingWindow window;
+  HWND tree = window.CreateTree();
+  ASSERT_NE(nullptr, tree);
+  EXPECT_EQ(tree, window.Handle());
+  // The system class, with the object there from the first message on.
+  char className[64] = {};
+  GetClassNameA(tree, className, sizeof className);
+  EXPECT_STREQ(WC_TREEVIEWA, className);
+  EXPECT_EQ((std::vector<std::string>{"nccreate", "create"}), window.events);
+
+  wincore::TreeView view(tree);
+  HTREEITEM root = view.InsertItem("root", 11, TVI_ROOT, TVI_LAST);
+  ASSERT_NE(nullptr, root);
+  EXPECT_EQ(11, view.GetItemData(root));
+
+  // Windows made afterwards are not taken over.
+  HWND plain = CreateWindowExA(0, WC_TREEVIEWA, "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(0, GetWindowLongPtrA(plain, GWLP_USERDATA));
+  DestroyWindow(plain);
+
+  window.Destroy();
+  EXPECT_EQ(1, window.finals);
+  EXPECT_EQ(nullptr, window.Handle());
+  // The object can make a new one.
+  EXPECT_NE(nullptr, window.CreateTree());
 }
 
 TEST(Gdi, SelectionIsUndoneAndObjectsAreDeleted) {
