@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/textures.h"
 #include "skin/skin_surface.h"
@@ -125,10 +126,11 @@ void Canvas::Clear(uint32_t colour) {
   if (surface_ == nullptr || ::IsRectEmpty(&clip_)) return;
   ::GdiFlush();
   const uint32_t pixel = Premultiply(colour);
-  for (int y = clip_.top; y < clip_.bottom; ++y) {
-    uint32_t* row = Row(*surface_, y);
-    std::fill(row + clip_.left, row + clip_.right, pixel);
-  }
+  uint32_t* first = Row(*surface_, clip_.top) + clip_.left;
+  const size_t count = clip_.right - clip_.left;
+  std::fill(first, first + count, pixel);
+  // The other rows are copies of the first: the runtime's copy is the fastest fill there is.
+  for (int y = clip_.top + 1; y < clip_.bottom; ++y) std::memcpy(Row(*surface_, y) + clip_.left, first, count * 4);
 }
 
 int Canvas::SetBlendMode(int mode) {
@@ -156,13 +158,33 @@ void Canvas::DrawTexture(unsigned texture, const RECT* source, const RECT& dest,
     columns_[x - area.left] = from.left + static_cast<int>((2 * (x - dest.left) + 1) * sourceWidth / (2 * destWidth));
   }
   ::GdiFlush();
+  const int count = area.right - area.left;
+  const bool plain = alpha == 255 && (blendMode_ == BLEND_NORMAL || blendMode_ == BLEND_COPY);
+  // A stretched row that came out of opaque pixels only is the same as the
+  // row above it when both take the same source row: it is copied.
+  int copiedSourceY = -1;
+  const uint32_t* copied = nullptr;
   for (int y = area.top; y < area.bottom; ++y) {
     const int sourceY = from.top + static_cast<int>((2 * (y - dest.top) + 1) * sourceHeight / (2 * destHeight));
-    const uint32_t* sourceRow = image->pixels.data() + static_cast<size_t>(sourceY) * image->width;
     uint32_t* row = Row(*surface_, y) + area.left;
-    const int count = area.right - area.left;
-    if (blendMode_ == BLEND_NORMAL && alpha == 255) {
-      for (int i = 0; i < count; ++i) row[i] = Over(sourceRow[columns_[i]], row[i]);
+    if (sourceY == copiedSourceY) {
+      std::memcpy(row, copied, static_cast<size_t>(count) * 4);
+      continue;
+    }
+    const uint32_t* sourceRow = image->pixels.data() + static_cast<size_t>(sourceY) * image->width;
+    if (plain) {
+      bool opaque = true;
+      for (int i = 0; i < count; ++i) {
+        const uint32_t pixel = sourceRow[columns_[i]];
+        if ((pixel >> 24) != 255 && blendMode_ == BLEND_NORMAL) {
+          opaque = false;
+          row[i] = Over(pixel, row[i]);
+        } else {
+          row[i] = pixel;
+        }
+      }
+      copiedSourceY = opaque ? sourceY : -1;
+      copied = row;
     } else {
       for (int i = 0; i < count; ++i) row[i] = Blend(blendMode_, Scale(sourceRow[columns_[i]], alpha), row[i]);
     }
@@ -202,15 +224,32 @@ bool Canvas::PrepareMask(int width, int height) {
   return true;
 }
 
+Canvas::MaskKey Canvas::KeyOf(const char* text, int length, int layoutWidth, bool wordBreak) const {
+  MaskKey key;
+  key.text.assign(text, length);
+  ::GetObjectA(font_ != nullptr ? font_ : defaultFont_.Get(), sizeof key.font, &key.font);
+  key.layoutWidth = wordBreak ? layoutWidth : 0;
+  key.wordBreak = wordBreak;
+  return key;
+}
+
+bool Canvas::MaskKey::operator==(const MaskKey& other) const {
+  return text == other.text && std::memcmp(&font, &other.font, sizeof font) == 0 &&
+         layoutWidth == other.layoutWidth && wordBreak == other.wordBreak;
+}
+
 void Canvas::DrawText(const char* text, int length, int x, int y, int layoutWidth, bool wordBreak,
                       uint32_t colour, uint32_t secondColour) {
   if (text == nullptr || surface_ == nullptr) return;
   if (length < 0) length = static_cast<int>(std::strlen(text));
-  const SIZE size = MeasureText(text, length, layoutWidth, wordBreak);
-  const int width = wordBreak ? std::max<int>(layoutWidth, size.cx) : size.cx;
-  if (width <= 0 || size.cy <= 0 || !PrepareMask(width, size.cy)) return;
-  // White on black: each mask pixel holds how much of it the glyphs cover.
-  {
+  MaskKey key = KeyOf(text, length, layoutWidth, wordBreak);
+  // The same text in the same font as last time: its mask is still there.
+  if (!(maskValid_ && key == maskKey_)) {
+    maskValid_ = false;
+    const SIZE size = MeasureText(text, length, layoutWidth, wordBreak);
+    const int width = wordBreak ? std::max<int>(layoutWidth, size.cx) : size.cx;
+    if (width <= 0 || size.cy <= 0 || !PrepareMask(width, size.cy)) return;
+    // White on black: each mask pixel holds how much of it the glyphs cover.
     HDC dc = mask_->Dc();
     wincore::SelectScope font(dc, font_ != nullptr ? font_ : defaultFont_.Get());
     ::SetBkMode(dc, TRANSPARENT);
@@ -218,9 +257,12 @@ void Canvas::DrawText(const char* text, int length, int x, int y, int layoutWidt
     RECT rect = {0, 0, width, size.cy};
     ::DrawTextA(dc, text, length, &rect, TextFormat(wordBreak));
     ::GdiFlush();
+    maskKey_ = std::move(key);
+    maskSize_ = {width, size.cy};
+    maskValid_ = true;
   }
-  if ((secondColour >> 24) != 0) CompositeMask(width, size.cy, x + 1, y + 1, secondColour);
-  CompositeMask(width, size.cy, x, y, colour);
+  if ((secondColour >> 24) != 0) CompositeMask(maskSize_.cx, maskSize_.cy, x + 1, y + 1, secondColour);
+  CompositeMask(maskSize_.cx, maskSize_.cy, x, y, colour);
 }
 
 void Canvas::CompositeMask(int width, int height, int x, int y, uint32_t colour) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "wincore/gdi.h"
@@ -83,12 +84,25 @@ class Canvas {
   void Present(HDC target, const RECT& rect) const;
 
  private:
+  // What the coverage mask was drawn from.
+  struct MaskKey {
+    std::string text;
+    LOGFONTA font = {};
+    int layoutWidth = 0;
+    bool wordBreak = false;
+    bool operator==(const MaskKey& other) const;
+  };
+
+  MaskKey KeyOf(const char* text, int length, int layoutWidth, bool wordBreak) const;
   UINT TextFormat(bool wordBreak) const;
   bool PrepareMask(int width, int height);
   void CompositeMask(int width, int height, int x, int y, uint32_t colour);
 
   std::unique_ptr<SkinSurface> surface_;
   std::unique_ptr<SkinSurface> mask_;  // coverage of the last text drawn, grown as needed
+  MaskKey maskKey_;
+  SIZE maskSize_ = {};
+  bool maskValid_ = false;
   std::vector<int> columns_;  // source column of each destination column, reused
   RECT clip_ = {};
   int blendMode_ = BLEND_NORMAL;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/control.h"
 #include "engine/framework.h"
 #include "engine/log.h"
 #include "engine/window_registry.h"
@@ -53,10 +54,45 @@ FrameworkWindow* FrameworkWindow::FromHandle(HWND hwnd) {
   return entry != nullptr ? entry->window_ : nullptr;
 }
 
+// The root of a window's control tree: it follows the client area and
+// sizes the frames added to it with it.
+class WindowRoot : public Control {
+ public:
+  explicit WindowRoot(FrameworkWindow* window) {
+    Create("FrameworkWindow", 1, 1);
+    SetShown(true);
+    JoinWindow(window);
+    Attach();
+  }
+
+ protected:
+  void OnSizeChanged(int width, int height) override {
+    for (Control* frame : Children()) frame->SetSize(width, height);
+  }
+};
+
 FrameworkWindow::FrameworkWindow(Framework* framework)
     : framework_(framework),
       frameDone_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      threadEnded_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+      threadEnded_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  content_ = std::make_unique<WindowRoot>(this);
+}
+
+Control* FrameworkWindow::Root() const { return dynamic_cast<Control*>(content_.get()); }
+
+int FrameworkWindow::AddChild(Control* frame, int x, int y) {
+  Control* root = Root();
+  if (root == nullptr || !root->AddChild(frame, x, y)) return 0;
+  frame->SetSize(root->Width(), root->Height());
+  return 1;
+}
+
+Control* FrameworkWindow::SetCurrentFrame(Control* frame) {
+  Control* previous = currentFrame_;
+  currentFrame_ = frame;
+  RequestRepaint();
+  return previous;
+}
 
 FrameworkWindow::~FrameworkWindow() {
   StopRenderThread();
@@ -165,6 +201,7 @@ void FrameworkWindow::StopRenderThread() {
 }
 
 void FrameworkWindow::SetContent(std::unique_ptr<WindowContent> content) {
+  currentFrame_ = nullptr;
   content_ = std::move(content);
   SizeContent();
   RequestRepaint();
@@ -292,7 +329,10 @@ void FrameworkWindow::RenderLoop() {
   while (running_) {
     const double now = NowMs();
     if (now - frameStart < period) {
-      ::Sleep(idleSleep);
+      // Most of the wait in one sleep, the last millisecond in short ones:
+      // waking every idle sleep for a whole period costs an idle window CPU.
+      const double early = period - (now - frameStart) - 1.0;
+      ::Sleep(early > idleSleep ? static_cast<DWORD>(early) : idleSleep);
       continue;
     }
     float delta = static_cast<float>((now - frameStart) / 1000.0);

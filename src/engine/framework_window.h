@@ -22,6 +22,7 @@
 
 namespace VRN {
 
+class Control;
 class Framework;
 
 // Private messages of a framework window.
@@ -54,8 +55,18 @@ class FrameworkWindow : public wincore::Window {
   HCURSOR Cursor() const { return cursor_; }
 
   // The content shown from now on (the window owns it); the old one goes.
+  // A window starts with a root control as its content: the control tree
+  // that frames are added to.
   void SetContent(std::unique_ptr<WindowContent> content);
   WindowContent* Content() const { return content_.get(); }
+  // The root control, or null when other content replaced it.
+  Control* Root() const;
+  // Adds a frame to the root control (Control::AddChild); frames are sized
+  // to the client area with the root.
+  int AddChild(Control* frame, int x, int y);
+  // The frame that shows now; setting one returns the previous.
+  Control* SetCurrentFrame(Control* frame);
+  Control* CurrentFrame() const { return currentFrame_; }
 
   // Asks for rect of the client area (null: all of it) to be drawn again
   // with the next frame or paint.
@@ -113,6 +124,7 @@ class FrameworkWindow : public wincore::Window {
   int height_ = 0;
   Canvas canvas_;
   std::unique_ptr<WindowContent> content_;
+  Control* currentFrame_ = nullptr;  // inside the content, not owned
   RECT dirty_ = {};  // what waits to be drawn; empty when nothing
 
   volatile LONG running_ = 0;

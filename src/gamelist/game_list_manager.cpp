@@ -67,6 +67,9 @@ void GameListManager::Clear() {
   mainDocument_.Clear();
   areaDocument_.Clear();
   for (ContentTable& table : contentTables_) table.clear();
+  // Each list load puts new default bitmaps in place; with every row gone
+  // nothing shows the ones they replaced.
+  icons_.ReleaseReplaced();
 }
 
 int GameListManager::LoadGameList(const char* path, int /*ignored*/) {

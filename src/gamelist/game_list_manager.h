@@ -75,7 +75,8 @@ class GameListManager {
   virtual int LoadGameList(const char* path, int ignored);
   // 1: saves the recently played games when their file is known, then
   // deletes every tree and sub-tree, the web URLs, both kept documents and
-  // every content record. Centres, host lists, recent games, icons and the
+  // every content record, and the default bitmaps that later list loads
+  // replaced. Centres, host lists, recent games, the current icons and the
   // user id stay.
   virtual void Clear();
   // 2: the user whose own main list is read first (LoadTree).

@@ -92,3 +92,12 @@ void IconTables::Release() {
   }
   for (HBITMAP bitmap : owned) ::DeleteObject(bitmap);
 }
+
+void IconTables::ReleaseReplaced() {
+  std::set<HBITMAP> unused(replaced_.begin(), replaced_.end());
+  replaced_.clear();
+  for (int kind = 1; kind < ICON_KIND_COUNT; ++kind) {
+    for (const auto& entry : tables_[kind]) unused.erase(entry.second);
+  }
+  for (HBITMAP bitmap : unused) ::DeleteObject(bitmap);
+}

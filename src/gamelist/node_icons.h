@@ -67,6 +67,9 @@ class IconTables {
   // Deletes every bitmap owned by the tables of kinds 1 to 14, once each,
   // and empties them.
   void Release();
+  // Deletes the bitmaps that were replaced and are under no key any more;
+  // for when no row can show them (every tree is gone).
+  void ReleaseReplaced();
 
  private:
   std::map<int32_t, HBITMAP> tables_[ICON_KIND_COUNT];

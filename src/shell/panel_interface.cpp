@@ -1,9 +1,11 @@
 #include "shell/panel_interface.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/paths.h"
 #include "gamelist/game_list_manager.h"
+#include "shell/game_list_frame.h"
 #include "shell/host_boundary.h"
 #include "shell/panel_module.h"
 
@@ -18,6 +20,16 @@ constexpr int kInitialSize = 200;
 constexpr int kFrameRate = 30;
 constexpr int kWaitSleepMs = 0;
 constexpr int kIdleSleepMs = 1;
+
+constexpr const char* kFavoritesFile = "Favorite.xml";
+
+// "<working dir>\Users\<id>\Favorite.xml"; false when that does not fit a
+// path buffer (a cut path would name another file).
+bool FavoritesPath(int userId, char (&path)[VRN::PATH_BUFFER_SIZE]) {
+  const int length =
+      std::snprintf(path, sizeof path, "%s\\Users\\%d\\%s", VRN::GetWorkDir(), userId, kFavoritesFile);
+  return length > 0 && length < static_cast<int>(sizeof path);
+}
 
 // In front of the engine's window procedure: a control's notification comes
 // back to the control first, so that the control (a game tree) handles its
@@ -43,7 +55,10 @@ PanelInterface::PanelInterface() = default;
 
 PanelInterface::~PanelInterface() { framework_.Destroy(); }
 
-void PanelInterface::OnWindowGone() { window_ = nullptr; }
+void PanelInterface::OnWindowGone() {
+  window_ = nullptr;
+  framework_.ForgetFrame();
+}
 
 void PanelInterface::Release() {
   HostCall([this] { delete this; });
@@ -57,7 +72,13 @@ HWND PanelInterface::CreatePanelWindow(int, HWND parent, int, const char* workDi
     if (window == nullptr) return nullptr;
     window_ = window;
     ::SetPropA(window, kPanelProperty, this);
-    framework_.Run(1, 0, kFrameRate, kWaitSleepMs, kIdleSleepMs);
+    try {
+      framework_.Run(1, 0, kFrameRate, kWaitSleepMs, kIdleSleepMs);
+    } catch (...) {
+      // The host gets no window, and none is left behind.
+      framework_.Destroy();
+      throw;
+    }
     if (!::IsWindow(window)) {
       window_ = nullptr;
       return nullptr;
@@ -107,31 +128,57 @@ int PanelInterface::Reserved10(int) { return 1; }
 int PanelInterface::LoadForUser(const char* path) {
   return HostCall(0, [&] {
     if (!LoadList(path)) return 0;
-    return 0;
+    GameListFrame* frame = framework_.Frame();
+    if (frame == nullptr) return 0;
+    char favorites[VRN::PATH_BUFFER_SIZE];
+    if (FavoritesPath(frame->UserInfo().userId, favorites)) {
+      GameListManager::Instance().LoadFavorites(favorites, 0);
+    }
+    frame->ShowList();
+    frame->RebuildFavorites();
+    return 1;
   });
 }
 
 void PanelInterface::Clear() {
-  HostCall([] { GameListManager::Instance().Clear(); });
+  HostCall([this] {
+    if (GameListFrame* frame = framework_.Frame()) frame->Clear();
+    GameListManager::Instance().Clear();
+  });
 }
 
 int PanelInterface::LoadList(const char* path) {
   return HostCall(0, [&] { return GameListManager::Instance().LoadGameList(path, 0); });
 }
 
-void PanelInterface::RepaintTrees() {}
+void PanelInterface::RepaintTrees() {
+  HostCall([this] {
+    if (GameListFrame* frame = framework_.Frame()) frame->RepaintNow();
+  });
+}
 
-void PanelInterface::SetOnlineCount(int) {}
+void PanelInterface::SetOnlineCount(int count) {
+  HostCall([&] {
+    if (GameListFrame* frame = framework_.Frame()) frame->SetOnlineCount(count);
+  });
+}
 
 void PanelInterface::GameStarted(int gameId, int treeId) {
-  HostCall([&] { GameListManager::Instance().AddRecentGame(gameId, treeId); });
+  HostCall([&] {
+    const int changed = GameListManager::Instance().AddRecentGame(gameId, treeId);
+    GameListFrame* frame = framework_.Frame();
+    if (changed == 1 && frame != nullptr) frame->RebuildFavorites();
+  });
 }
 
 int PanelInterface::LoadTree(int areaId, int subTreeId) {
   return HostCall(0, [&] { return GameListManager::Instance().LoadTree(areaId, subTreeId); });
 }
 
-void PanelInterface::SetUserInfo(const UserInfoBlock*) {}
+void PanelInterface::SetUserInfo(const UserInfoBlock* info) {
+  GameListFrame* frame = framework_.Frame();
+  if (frame != nullptr && info != nullptr) frame->UserInfo() = *info;
+}
 
 int PanelInterface::LoadNodeGameIcon(GameNode* node) {
   return HostCall(0, [&] { return GameListManager::Instance().LoadNodeGameIcon(node); });

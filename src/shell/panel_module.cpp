@@ -6,6 +6,7 @@
 #include "shell/area_config.h"
 #include "shell/panel_app.h"
 #include "skin/skin_image_registry.h"
+#include "treeview/drop_shadow.h"
 #include "wincore/module.h"
 
 namespace {
@@ -35,6 +36,7 @@ WNDPROC& PreviousPanelWindowProc() {
 
 int InitPanelModule() {
   HINSTANCE module = wincore::CodeModule();
+  DropShadow::Initialize(module);
   AreaConfig::Instance().Load(ModuleRelativePath(module, "..\\AppConfig.xml").c_str());
   SkinImageRegistry& images = SkinImageRegistry::Instance();
   images.LoadAtlas(ModuleRelativePath(module, "..\\Skins\\theme\\GameList\\TreeView.xml").c_str());

@@ -23,18 +23,16 @@ HTREEITEM InsertTree(GameTreeRecord* tree, GTGameTree& view) {
 
 GameTreePage::GameTreePage() : manager_(&GameListManager::Instance()) {}
 
-GameTreePage::~GameTreePage() {
-  mainTree_.Destroy();
-  secondTree_.Destroy();
-  if (images_ != nullptr) ImageList_Destroy(images_);
-}
+GameTreePage::~GameTreePage() = default;
 
-bool GameTreePage::CreateTrees(HWND panelWindow) {
-  images_ = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 5, 5);
+bool GameTreePage::OnCreate(int, int) {
+  HWND panelWindow = Window() != nullptr ? Window()->Handle() : nullptr;
+  if (panelWindow == nullptr) return false;
+  images_.reset(ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 5, 5));
   if (images_ == nullptr) return false;
   if (HICON icon = static_cast<HICON>(::LoadImageA(wincore::CodeModule(), MAKEINTRESOURCEA(IDI_PANEL),
                                                    IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR))) {
-    ImageList_AddIcon(images_, icon);
+    ImageList_AddIcon(images_.get(), icon);
     ::DestroyIcon(icon);
   }
   mainTree_.SetDataManager(manager_);
@@ -45,22 +43,24 @@ bool GameTreePage::CreateTrees(HWND panelWindow) {
   HWND host = ::GetParent(panelWindow);
   for (GTGameTree* tree : {&mainTree_, &secondTree_}) {
     tree->View().SetItemHeight(kItemHeight);
-    ::SendMessageA(*tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
+    ::SendMessageA(*tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_.get()));
     tree->SetNotifyWindow(host);
   }
   ::ShowWindow(secondTree_, SW_HIDE);
   return true;
 }
 
-void GameTreePage::Layout(int x, int y, int width, int height) {
+void GameTreePage::OnSizeChanged(int width, int height) {
+  if (!mainTree_.IsAlive()) return;
   // The page's rectangle less 15 pixels at the right, shrunk by the margin
   // on every side: with the margin, the scroll bar's 17 pixels.
-  ::MoveWindow(mainTree_, x + kTreeMargin, y + kTreeMargin, width - 15 - 2 * kTreeMargin,
+  POINT page = GetPosition();
+  ::MoveWindow(mainTree_, page.x + kTreeMargin, page.y + kTreeMargin, width - 15 - 2 * kTreeMargin,
                height - 2 * kTreeMargin, TRUE);
   mainTree_.RepositionScrollBar();
 }
 
-void GameTreePage::Show(bool shown) {
+void GameTreePage::OnShow(bool shown) {
   if (!shown) {
     ::ShowWindow(mainTree_, SW_HIDE);
     ::ShowWindow(secondTree_, SW_HIDE);

@@ -1,14 +1,17 @@
-// The part of the panel frame that carries the game trees: it makes the
-// main tree and a second (hidden) tree as children of the panel window,
-// gives them their shared image list, places them at the page's place in
-// the panel window, and fills them for the panel interface.
+// The part of the panel frame that carries the game trees: an engine
+// control without a window of its own. When it joins the control tree it
+// makes the main tree and a second (hidden) tree as children of the panel
+// window, with their shared image list; it keeps the main tree at its own
+// place in the panel window, and fills the trees for the panel interface.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "engine/control.h"
 #include "treeview/gt_game_tree.h"
 
 class GameListManager;
@@ -17,23 +20,10 @@ class GameListManager;
 constexpr int VIEW_MAIN_TREE = 0x2034;
 constexpr int VIEW_SECOND_TREE = 0x2035;
 
-class GameTreePage {
+class GameTreePage : public VRN::Control {
  public:
   GameTreePage();
-  ~GameTreePage();
-  GameTreePage(const GameTreePage&) = delete;
-  GameTreePage& operator=(const GameTreePage&) = delete;
-
-  // Makes the image list (holding the panel icon) and both trees as
-  // children of panelWindow; the trees report to panelWindow's parent (the
-  // host's window) and use the module's data manager. The second tree is
-  // hidden. False when the image list or a tree cannot be made.
-  bool CreateTrees(HWND panelWindow);
-  // Places the main tree in the page's rectangle (x, y, width, height) of
-  // the panel window, leaving 17 pixels at the right for its scroll bar.
-  void Layout(int x, int y, int width, int height);
-  // Shows the tree of the view mode, or hides both.
-  void Show(bool shown);
+  ~GameTreePage() override;
 
   // Inserts the main category tree unless mainTreeSwitch (the 32-bit value
   // at byte 292 of the host's user record) is negative; then shows both
@@ -48,10 +38,28 @@ class GameTreePage {
   GTGameTree& MainTree() { return mainTree_; }
   GTGameTree& SecondTree() { return secondTree_; }
   int ViewMode() const { return viewMode_; }
-  HIMAGELIST Images() const { return images_; }
+  HIMAGELIST Images() const { return images_.get(); }
+
+ protected:
+  // Makes the image list (holding the panel icon) and both trees as
+  // children of the panel window; the trees report to the panel window's
+  // parent (the host's window) and use the module's data manager. The
+  // second tree is hidden. False when the image list or a tree cannot be
+  // made.
+  bool OnCreate(int width, int height) override;
+  // Places the main tree in the page's rectangle of the panel window,
+  // leaving 17 pixels at the right for its scroll bar.
+  void OnSizeChanged(int width, int height) override;
+  // Shows the tree of the view mode, or hides both.
+  void OnShow(bool shown) override;
 
  private:
-  HIMAGELIST images_ = nullptr;  // declared first: the trees use it until they go
+  struct ImageListDestroyer {
+    void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
+  };
+
+  // Declared first: the trees use it until they go.
+  std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroyer> images_;
   GTGameTree mainTree_;
   GTGameTree secondTree_;
   int viewMode_ = VIEW_MAIN_TREE;

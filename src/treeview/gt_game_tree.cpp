@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kLoadingText = "正在加载游戏列表...";
 constexpr const char* kWebComRoom = "WebComRoom";
+constexpr const char* kGameHelpText = "查看游戏帮助";
 // The loading text starts this far left of the temporary row's label.
 constexpr int kLoadingTextShift = 20;
 // The row menu's background, in the frame's slot order.
@@ -88,7 +89,7 @@ void GTGameTree::RefreshScrollBar() {
 void GTGameTree::DeleteChildren(HTREEITEM item) {
   wincore::TreeView view = View();
   for (HTREEITEM child = view.GetChildItem(item); child != nullptr; child = view.GetChildItem(item)) {
-    view.DeleteItem(child);
+    if (!view.DeleteItem(child)) break;
   }
 }
 
@@ -147,6 +148,9 @@ LRESULT GTGameTree::OnCreate(WPARAM wParam, LPARAM lParam) {
   scrollBar_.Create(WS_CHILD | WS_VISIBLE | WS_GROUP, empty, Handle(), ::GetParent(Handle()),
                     GTScrollBar::kVertical, kScrollBarId);
   menuBackground_ = MakeMenuBackground();
+  menu_.Create(Handle());
+  menu_.SetBackground(menuBackground_.get());
+  menu_.AddItem(ID_GAME_HELP, kGameHelpText, -1, false, 0);
   LRESULT result = GTTreeCtrl::HandleMessage(WM_CREATE, wParam, lParam);
   // Labels are measured in the font the renderers draw them in.
   if (result != -1) ::SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
@@ -218,6 +222,7 @@ void GTGameTree::OnRButtonDown(WPARAM wParam, LPARAM lParam) {
   ::ClientToScreen(Handle(), &point);
   menuNode_ = node->kind == NODE_GAME ? node : node->parent;
   menuItem_.Reset(item.Get());
+  menu_.PopUp(point.x, point.y);
 }
 
 LRESULT GTGameTree::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
@@ -233,7 +238,7 @@ void GTGameTree::OnShowWindow(bool shown) {
   if (shown) RepositionScrollBar();
 }
 
-void GTGameTree::OnDestroy() {}
+void GTGameTree::OnDestroy() { menu_.Destroy(); }
 
 // The row the menu was opened on may have gone since (the host rebuilt the
 // list): then its node may be gone too, and nothing is reported.

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "treeview/gt_scroll_bar.h"
+#include "treeview/gt_skin_menu.h"
 #include "treeview/gt_tree_ctrl.h"
 #include "treeview/item_renderers.h"
 #include "wincore/gdi.h"
@@ -46,6 +47,7 @@ class GTGameTree : public GTTreeCtrl {
   void DeleteChildren(HTREEITEM item);
 
   const GTScrollBar& ScrollBar() const { return scrollBar_; }
+  const GTSkinMenu& Menu() const { return menu_; }
   // The frame the row menu's background is painted with.
   const SkinFrame* MenuBackground() const { return menuBackground_.get(); }
 
@@ -86,6 +88,7 @@ class GTGameTree : public GTTreeCtrl {
   LRESULT Notify(int32_t code, GameNode* node, int32_t flag);
 
   GTScrollBar scrollBar_;  // a sibling: a child of the tree's parent
+  GTSkinMenu menu_;        // the row menu, owned by the tree's window
   HWND notifyWindow_ = nullptr;
   std::unique_ptr<SkinFrame> menuBackground_;
   ItemRendererSet renderers_;

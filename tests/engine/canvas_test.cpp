@@ -239,6 +239,31 @@ TEST_F(CanvasTest, SecondColourIsAShadowOnePixelRightAndBelow) {
   EXPECT_GT(compared, 10);
 }
 
+TEST_F(CanvasTest, TextDrawnAgainAfterOtherTextsAndFontsLooksTheSame) {
+  ASSERT_TRUE(canvas.Resize(120, 40));
+  auto draw = [&](const char* text) {
+    canvas.Clear(0xFFFFFFFF);
+    canvas.DrawText(text, -1, 2, 2, 0, false, 0xFF000000);
+    return std::vector<uint32_t>(canvas.Pixels(), canvas.Pixels() + 120 * 40);
+  };
+  const std::vector<uint32_t> first = draw("同时在线");
+  const std::vector<uint32_t> other = draw("人数");
+  EXPECT_NE(first, other);
+  EXPECT_EQ(draw("同时在线"), first);
+  LOGFONTA big = {};
+  big.lfHeight = 24;
+  big.lfCharSet = GB2312_CHARSET;
+  lstrcpynA(big.lfFaceName, "宋体", sizeof big.lfFaceName);
+  HFONT font = CreateFontIndirectA(&big);
+  canvas.SelectFont(font);
+  const RECT large = (draw("同时在线"), Changed(0xFFFFFFFF));
+  canvas.SelectFont(nullptr);
+  const RECT normal = (draw("同时在线"), Changed(0xFFFFFFFF));
+  EXPECT_GT(large.bottom - large.top, normal.bottom - normal.top);
+  EXPECT_EQ(draw("同时在线"), first);
+  DeleteObject(font);
+}
+
 TEST_F(CanvasTest, WordBreakWrapsAtTheLayoutWidth) {
   const char* text = "one two three four five six";
   const SIZE line = canvas.MeasureText(text, -1, 40, false);

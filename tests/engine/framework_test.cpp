@@ -14,6 +14,7 @@
 #include "engine/window_registry.h"
 #include "frame_fixtures.h"
 #include "gdi_count.h"
+#include "handle_count.h"
 #include "log_capture.h"
 
 namespace {
@@ -129,12 +130,6 @@ int ThreadCount() {
     count += entry.th32OwnerProcessID == GetCurrentProcessId();
   }
   CloseHandle(snapshot);
-  return count;
-}
-
-DWORD HandleCount() {
-  DWORD count = 0;
-  GetProcessHandleCount(GetCurrentProcess(), &count);
   return count;
 }
 
@@ -366,16 +361,17 @@ TEST_F(FrameworkTest, AFailedUpdatePostIsLoggedAndFrameDoneIsSet) {
   RecordingFramework framework;
   HWND hwnd = framework.Create("lost", 20, 20, VRN::FRAMEWORK_POPUP, nullptr, 0);
   ASSERT_NE(hwnd, nullptr);
-  ASSERT_EQ(framework.Run(1, 0, 100, 0, 1), 1);
+  // Two frames a second: the window is gone long before the first is due.
+  ASSERT_EQ(framework.Run(1, 0, 2, 0, 1), 1);
   FrameworkWindow* window = framework.GetFrameworkWindow();
-  ASSERT_TRUE(PumpUntil([&] { return window->FrameCount() >= 1; }));
+  PumpWaiting();  // the render thread starts
   // Another procedure takes the window over and destroys it behind the
-  // framework's back: every later post fails.
+  // framework's back: every post fails.
   SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
   DestroyWindow(hwnd);
-  const LONG before = window->FrameCount();
+  ASSERT_EQ(window->FrameCount(), 0);
   // Frames go on only when each failed post set frame-done.
-  EXPECT_TRUE(PumpUntil([&] { return window->FrameCount() >= before + 3; }));
+  EXPECT_TRUE(PumpUntil([&] { return window->FrameCount() >= 3; }));
   framework.Destroy();
   EXPECT_EQ(framework.GetFrameworkWindow(), nullptr);
   const std::vector<std::string> lines = log.Lines();
@@ -392,10 +388,12 @@ TEST_F(FrameworkTest, DestroyWhileAFrameIsOutstanding) {
   PumpWaiting();  // starts the render thread
   // The thread posts a frame and waits for it; nobody handles it.
   const DWORD start = GetTickCount();
-  while (window->FrameCount() == 0 && GetTickCount() - start < 5000) Sleep(1);
-  ASSERT_GE(window->FrameCount(), 1);
   MSG message;
-  EXPECT_TRUE(PeekMessageA(&message, hwnd, VRN::WM_FRAME_UPDATE, VRN::WM_FRAME_UPDATE, PM_NOREMOVE));
+  while (!PeekMessageA(&message, hwnd, VRN::WM_FRAME_UPDATE, VRN::WM_FRAME_UPDATE, PM_NOREMOVE) &&
+         GetTickCount() - start < 5000) {
+    Sleep(1);
+  }
+  ASSERT_EQ(window->FrameCount(), 1);
   framework.Destroy();
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(framework.journal.back(), "content gone");
@@ -505,9 +503,11 @@ TEST_F(FrameworkTest, AnIdleWindowDrawsNothingAndARepaintEqualsAFullDraw) {
 }
 
 TEST_F(FrameworkTest, AThousandCyclesLeaveThreadsHandlesAndGdiObjectsLevel) {
-  auto cycle = [](bool waitForFrame) {
+  // Child windows, as the panel makes them (and cheaper to make than top-level ones).
+  HWND parent = CreateWindowExA(0, "STATIC", "parent", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  auto cycle = [parent](bool waitForFrame) {
     RecordingFramework framework;
-    HWND hwnd = framework.Create("cycle", 30, 30, VRN::FRAMEWORK_POPUP, nullptr, 0);
+    HWND hwnd = framework.Create("cycle", 30, 30, VRN::FRAMEWORK_CHILD, parent, 0);
     if (hwnd == nullptr || framework.Run(1, 0, 100, 0, 1) != 1) return false;
     PumpWaiting();  // the render thread starts
     if (waitForFrame && !PumpUntil([&] { return framework.content->deltas.size() >= 1; })) return false;
@@ -515,14 +515,20 @@ TEST_F(FrameworkTest, AThousandCyclesLeaveThreadsHandlesAndGdiObjectsLevel) {
     return !IsWindow(hwnd);
   };
   ASSERT_TRUE(cycle(true));  // classes, fonts and the like made once
+  // A render thread may still be on its way out after setting its event.
+  Sleep(100);
   const int threads = ThreadCount();
-  const DWORD handles = HandleCount();
+  const int handles = KernelHandleCount();
   const int gdi = GdiObjectCount();
+  ASSERT_GT(threads, 0);
+  ASSERT_GT(handles, 0);
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(cycle(i % 100 == 0)) << i;
   PumpWaiting();
+  PumpUntil([&] { return ThreadCount() <= threads; }, 2000);
   EXPECT_EQ(ThreadCount(), threads);
-  EXPECT_EQ(HandleCount(), handles);
+  EXPECT_EQ(KernelHandleCount(), handles);
   EXPECT_EQ(GdiObjectCount(), gdi);
+  DestroyWindow(parent);
 }
 
 }  // namespace

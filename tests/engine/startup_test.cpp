@@ -9,6 +9,8 @@
 
 #include "engine/engine_random.h"
 #include "engine/engine_wait.h"
+#include "engine/framework.h"
+#include "engine/framework_window.h"
 #include "engine/log.h"
 #include "engine/message_names.h"
 #include "engine/paths.h"
@@ -253,6 +255,36 @@ TEST_F(StartupTest, ReleaseLogsTheCaptionWhenGiven) {
   ASSERT_EQ(1, app_.Startup(nullptr, config_, "start"));
   app_.Release("bye");
   EXPECT_EQ((std::vector<std::string>{"start", "OnExit", "bye"}), Logged());
+}
+
+TEST_F(StartupTest, ReleaseEndsFrameworkWindowsStillRunning) {
+  config_.flags = VRN::ENGINE_NO_BANNER;
+  ASSERT_EQ(1, app_.Startup(nullptr, config_, "start"));
+  VRN::Framework frameworks[2];
+  HWND windows[2];
+  for (int i = 0; i < 2; ++i) {
+    windows[i] = frameworks[i].Create("running", 20, 20, VRN::FRAMEWORK_POPUP, nullptr, 0);
+    ASSERT_NE(nullptr, windows[i]);
+    ASSERT_EQ(1, frameworks[i].Run(1, 0, 100, 0, 1));
+  }
+  // Frames are handled for a while; then the last ones stay outstanding.
+  const DWORD start = GetTickCount();
+  auto frames = [&](int i) { return frameworks[i].GetFrameworkWindow()->FrameCount(); };
+  while ((frames(0) < 3 || frames(1) < 3) && GetTickCount() - start < 10000) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(1);
+  }
+  ASSERT_GE(frames(0), 3);
+  ASSERT_GE(frames(1), 3);
+  Sleep(50);
+
+  app_.Release(nullptr);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(IsWindow(windows[i]));
+    EXPECT_EQ(nullptr, frameworks[i].GetFrameworkWindow());
+  }
+  EXPECT_EQ(0u, VRN::RegisteredWindowCount());
 }
 
 TEST(EngineAppHooks, MessageFilterAndOnEvent) {

@@ -232,6 +232,32 @@ TEST_F(IconsTest, ReleaseIconsLeavesNoGdiObjectBehind) {
   for (HBITMAP bitmap : held) EXPECT_TRUE(Deleted(bitmap));
 }
 
+// A host that loads the list again and again and clears in between keeps
+// one set of default bitmaps, not one per load.
+TEST_F(IconsTest, ClearDeletesTheDefaultsThatLaterLoadsReplaced) {
+  WriteAreaFile(kAreaId, "Icon\\game.bmp", BitmapFile(16, 16, 0xFFFF00));
+  ::DeleteObject(LoadModuleBitmap(IDB_ROOT));
+  manager_.LoadResourceIcons();
+  manager_.LoadFileIcons();
+  manager_.Clear();
+  const int oneSet = GdiObjectCount();
+  std::vector<HBITMAP> replaced;
+  for (int kind : kServedKinds) replaced.push_back(manager_.GetIcon(DEFAULT_ICON_KEY, kind, 0));
+
+  for (int round = 0; round < 3; ++round) {
+    manager_.LoadResourceIcons();
+    manager_.LoadFileIcons();
+  }
+  EXPECT_LT(oneSet, GdiObjectCount());
+  manager_.Clear();
+  EXPECT_EQ(oneSet, GdiObjectCount());
+  for (HBITMAP bitmap : replaced) EXPECT_TRUE(Deleted(bitmap));
+  EXPECT_EQ(Solid(16, 16, 0xFFFF00), PictureOf(manager_.GetIcon(DEFAULT_ICON_KEY, NODE_GAME, 0)));
+  for (int kind : kServedKinds) {
+    EXPECT_EQ(OBJ_BITMAP, static_cast<int>(::GetObjectType(manager_.GetIcon(DEFAULT_ICON_KEY, kind, 0)))) << kind;
+  }
+}
+
 TEST_F(IconsTest, DestroyingTheManagerDeletesItsBitmaps) {
   std::vector<HBITMAP> held;
   {

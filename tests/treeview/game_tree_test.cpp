@@ -202,6 +202,17 @@ class GameTreeTest : public ::testing::Test {
     SendMessageA(tree_, WM_RBUTTONDOWN, MK_RBUTTON, PointOf(item));
   }
 
+  // Clicks the menu's one item and lets the posted command arrive.
+  void ChooseHelp() {
+    const GTSkinMenu& menu = tree_.Menu();
+    const RECT& item = menu.Item(0).rect;
+    LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageA(menu, WM_MOUSEMOVE, 0, point);
+    SendMessageA(menu, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+
   std::vector<Notified>& Notifications() { return Host().notified; }
 
   TempDir lobby_;
@@ -387,7 +398,8 @@ TEST_F(GameTreeTest, RightClickOnARoomReportsAndOpensNoMenu) {
   RightClick(Find(22), false);
   EXPECT_EQ((std::vector<Notified>{{GTN_RCLICK, 22, 0}}), Notifications());
   EXPECT_EQ(selected, tree_.View().GetSelectedItem());
-  // No menu: the help command reports nothing.
+  EXPECT_FALSE(IsWindowVisible(tree_.Menu()));
+  // No menu was opened for it: the help command reports nothing.
   Host().Clear();
   SendMessageA(tree_, WM_COMMAND, ID_GAME_HELP, 0);
   EXPECT_TRUE(Notifications().empty());
@@ -397,15 +409,34 @@ TEST_F(GameTreeTest, RightClickOnAZoneOffersHelpForItsGame) {
   Click(Find(10));
   Click(Find(19));
   Click(Find(20));
+  HTREEITEM zone = Find(21);
   HTREEITEM selected = tree_.View().GetSelectedItem();
   Host().Clear();
-  RightClick(Find(21), true);
+  RightClick(zone, true);
   EXPECT_EQ((std::vector<Notified>{{GTN_RCLICK, 21, 0}}), Notifications());
   EXPECT_EQ(selected, tree_.View().GetSelectedItem());
 
+  // The menu stands at the click point with its one item.
+  const GTSkinMenu& menu = tree_.Menu();
+  ASSERT_TRUE(IsWindowVisible(menu));
+  POINT click = {GET_X_LPARAM(PointOf(zone)), GET_Y_LPARAM(PointOf(zone))};
+  ClientToScreen(tree_, &click);
+  RECT placed;
+  GetWindowRect(menu, &placed);
+  EXPECT_EQ(click.x, placed.left);
+  EXPECT_EQ(click.y, placed.top);
+  ASSERT_EQ(1, menu.ItemCount());
+  EXPECT_EQ(ID_GAME_HELP, menu.Item(0).commandId);
+  EXPECT_EQ("查看游戏帮助", menu.Item(0).text);
+  EXPECT_EQ(-1, menu.Item(0).checkIndex);
+  EXPECT_FALSE(menu.Item(0).disabled);
+  EXPECT_EQ(0, menu.Item(0).data);
+
+  // Choosing it reports the zone's game.
   Host().Clear();
-  SendMessageA(tree_, WM_COMMAND, ID_GAME_HELP, 0);
+  ChooseHelp();
   EXPECT_EQ((std::vector<Notified>{{GTN_GAMEHELP, 20, 0}}), Notifications());
+  EXPECT_FALSE(IsWindowVisible(menu));
 }
 
 TEST_F(GameTreeTest, RightClickOnAGameOffersHelpForIt) {
@@ -413,7 +444,8 @@ TEST_F(GameTreeTest, RightClickOnAGameOffersHelpForIt) {
   Click(Find(11));
   Host().Clear();
   RightClick(Find(13), true);
-  SendMessageA(tree_, WM_COMMAND, ID_GAME_HELP, 0);
+  ASSERT_TRUE(IsWindowVisible(tree_.Menu()));
+  ChooseHelp();
   EXPECT_EQ((std::vector<Notified>{{GTN_RCLICK, 13, 0}, {GTN_GAMEHELP, 13, 0}}), Notifications());
 }
 
@@ -430,8 +462,25 @@ TEST_F(GameTreeTest, HelpForARowDeletedMeanwhileReportsNothing) {
   RightClick(Find(13), true);
   tree_.View().DeleteAllItems();
   Host().Clear();
-  SendMessageA(tree_, WM_COMMAND, ID_GAME_HELP, 0);
+  ChooseHelp();
   EXPECT_TRUE(Notifications().empty());
+}
+
+TEST_F(GameTreeTest, MenuGoesWithTheTree) {
+  HWND menu = tree_.Menu();
+  ASSERT_TRUE(IsWindow(menu));
+  // Commands come to the tree (the system makes the host's window the
+  // owner of a popup given a child window).
+  EXPECT_EQ(tree_.Handle(), tree_.Menu().CommandTarget());
+  // Its background is the TipBackground frame (grey in the test atlas).
+  const GTSkinMenu& skinMenu = tree_.Menu();
+  Canvas canvas(skinMenu.Width(), skinMenu.Height());
+  const_cast<GTSkinMenu&>(skinMenu).Paint(canvas.Dc());
+  COLORREF inside = canvas.Pixel(skinMenu.Width() - 6, skinMenu.Height() / 2);
+  EXPECT_LT(GetRValue(inside), 250);
+  EXPECT_EQ(GetRValue(inside), GetBValue(inside));
+  tree_.Destroy();
+  EXPECT_FALSE(IsWindow(menu));
 }
 
 TEST_F(GameTreeTest, DoubleClickKeepsTheViewWhereItWas) {
