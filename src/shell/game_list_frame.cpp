@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
 
 #include "treeview/game_tree_page.h"
 
@@ -20,16 +20,19 @@ constexpr int kHeaderY = 9;
 constexpr uint32_t kHeaderColour = 0xFF2C3D3D;
 constexpr const char* kHeaderPattern = "同时在线人数：%d人";
 
+constexpr const char* kTreePageName = "游戏树";
+
 // The tree page's place: below the header, inside the background's border.
 constexpr int kPageX = 3;
 constexpr int kPageY = 27;
 constexpr int kPageWidthLess = 6;
 constexpr int kPageHeightLess = 29;
 
-// Adds child to parent at (0, 0); the parent owns it from then on, and a
-// child that cannot be added goes.
+// Shows child and adds it to parent at (0, 0); the parent owns it from
+// then on, and a child that cannot be added goes.
 template <typename Child>
-Child* AddOwned(VRN::Control& parent, std::unique_ptr<Child> child) {
+Child* AddShown(VRN::Control& parent, std::unique_ptr<Child> child) {
+  child->SetShown(true);
   if (!parent.AddChild(child.get(), 0, 0)) return nullptr;
   return child.release();
 }
@@ -50,31 +53,30 @@ bool GameListFrame::OnCreate(int, int) {
 
   auto background = std::make_unique<PanelBackground>();
   if (!background->CreateWithKind(kBackgroundName, kBackgroundStyle, kBackgroundKind)) return false;
-  background_ = AddOwned(*this, std::move(background));
+  background_ = AddShown(*this, std::move(background));
   if (background_ == nullptr) return false;
 
   auto header = std::make_unique<VRN::TextControl>();
   if (!header->Create(kHeaderName, kHeaderWidth, kHeaderHeight)) return false;
-  header_ = AddOwned(*this, std::move(header));
+  header_ = AddShown(*this, std::move(header));
   if (header_ == nullptr) return false;
   header_->SetDraggable(false);
-  header_->SetShown(true);
   header_->SetAutoSize(true);
   header_->SetColour(kHeaderColour);
   SetOnlineCount(0);
 
   auto page = std::make_unique<GameTreePage>();
-  if (!page->CreateTrees(Window()->Handle())) return false;
-  treePage_ = std::move(page);
-  return true;
+  if (!page->Create(kTreePageName, 1, 1)) return false;
+  treePage_ = AddShown(*this, std::move(page));
+  return treePage_ != nullptr;
 }
 
 void GameListFrame::OnSizeChanged(int width, int height) {
   if (background_ != nullptr) background_->SetSize(width, height);
   if (header_ != nullptr) header_->SetPosition(kHeaderX, kHeaderY);
   if (treePage_ != nullptr) {
-    const POINT at = GetPosition();
-    treePage_->Layout(at.x + kPageX, at.y + kPageY, width - kPageWidthLess, height - kPageHeightLess);
+    treePage_->SetPosition(kPageX, kPageY);
+    treePage_->SetSize(width - kPageWidthLess, height - kPageHeightLess);
   }
 }
 

@@ -3,8 +3,6 @@
 // the game trees. It keeps the host's user record for the tree page.
 #pragma once
 
-#include <memory>
-
 #include "engine/control.h"
 #include "engine/style_control.h"
 #include "engine/text_control.h"
@@ -51,8 +49,9 @@ class GameListFrame : public VRN::Control {
   void OnSizeChanged(int width, int height) override;
 
  private:
-  PanelBackground* background_ = nullptr;  // owned by the control tree
-  VRN::TextControl* header_ = nullptr;     // owned by the control tree
-  std::unique_ptr<GameTreePage> treePage_;
+  // The children, owned by the control tree.
+  PanelBackground* background_ = nullptr;
+  VRN::TextControl* header_ = nullptr;
+  GameTreePage* treePage_ = nullptr;
   UserInfoBlock userInfo_ = {};
 };

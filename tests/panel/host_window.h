@@ -59,3 +59,8 @@ class NotifyTarget {
 
 // Windows of this thread, top-level and children, counted.
 int ThreadWindowCount();
+
+// What window shows in the rectangle (x, y, width, height) of its client
+// area, as 0xRRGGBB, top row first, once it and its children have painted
+// what was waiting. The window's top-level window must be shown.
+std::vector<uint32_t> WindowPixels(HWND window, int x, int y, int width, int height);

@@ -4,6 +4,8 @@
 // window gets its frame at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,83 @@ TEST_F(PanelFrameTest, AfterTheWindowIsGoneTheFrameSlotsDoNothing) {
   EXPECT_NE(nullptr, CreateWindowIn(*panel_));
   EXPECT_TRUE(HasFrame());
   panel_->Clear();
+}
+
+
+// A frame of 200 x 300 pixels puts the tree page at (3, 27), 194 x 271;
+// the main tree takes the page less 2 pixels on every side and the scroll
+// bar's 17 pixels at the right.
+TEST_F(PanelFrameTest, TheTreePageFollowsTheWindowSize) {
+  HWND window = CreateWindowIn(*panel_);
+  ASSERT_NE(nullptr, window);
+  ASSERT_EQ(1, panel_->Move(0, 0, 200, 300));
+  const std::vector<HWND> trees = TreeWindows(window);
+  ASSERT_EQ(2u, trees.size());
+  RECT rect;
+  ::GetWindowRect(trees[0], &rect);
+  ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+  EXPECT_EQ(3 + 2, rect.left);
+  EXPECT_EQ(27 + 2, rect.top);
+  EXPECT_EQ(194 - 15 - 4, rect.right - rect.left);
+  EXPECT_EQ(271 - 4, rect.bottom - rect.top);
+}
+
+// The pixels of the header line (12, 9) - (400, 24) as the panel window
+// shows them.
+std::vector<uint32_t> HeaderPixels(HWND window) { return WindowPixels(window, 12, 9, 388, 15); }
+
+// The first column where two pictures of the header line differ.
+int FirstDifferentColumn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  constexpr int kWidth = 388;
+  for (int x = 0; x < kWidth; ++x) {
+    for (size_t y = 0; y * kWidth + x < a.size(); ++y) {
+      if (a[y * kWidth + x] != b[y * kWidth + x]) return x;
+    }
+  }
+  return -1;
+}
+
+// The last column of the header line with text in it: the background runs
+// on unchanged to the right of the text.
+int TextRightEdge(const std::vector<uint32_t>& pixels) {
+  constexpr int kWidth = 388;
+  constexpr int kPlain = 300;
+  int edge = -1;
+  for (size_t y = 0; (y + 1) * kWidth <= pixels.size(); ++y) {
+    for (int x = 0; x < kPlain; ++x) {
+      if (pixels[y * kWidth + x] != pixels[y * kWidth + kPlain]) edge = std::max(edge, x);
+    }
+  }
+  return edge;
+}
+
+TEST_F(PanelFrameTest, TheHeaderShowsTheOnlineCount) {
+  ::ShowWindow(host_.Handle(), SW_SHOWNOACTIVATE);
+  HWND window = CreateWindowIn(*panel_);
+  ASSERT_NE(nullptr, window);
+  ASSERT_EQ(1, panel_->Move(0, 0, 400, 300));
+  panel_->Show(1);
+  const std::vector<uint32_t> zero = HeaderPixels(window);
+  panel_->SetOnlineCount(250);
+  const std::vector<uint32_t> many = HeaderPixels(window);
+  panel_->SetOnlineCount(-3);
+  const std::vector<uint32_t> negative = HeaderPixels(window);
+  panel_->SetOnlineCount(0);
+  EXPECT_EQ(zero, HeaderPixels(window));
+  panel_->SetOnlineCount(250);
+  EXPECT_EQ(many, HeaderPixels(window));
+
+  // The line is drawn, and the text grows with the number's digits.
+  const int zeroEdge = TextRightEdge(zero);
+  EXPECT_LT(60, zeroEdge);
+  EXPECT_LT(zeroEdge + 6, TextRightEdge(many));
+  EXPECT_LT(zeroEdge, TextRightEdge(negative));
+  EXPECT_GT(TextRightEdge(many), TextRightEdge(negative));
+  // "同时在线人数：" stays; only the number and what follows it change.
+  const int changed = FirstDifferentColumn(zero, many);
+  EXPECT_LT(60, changed);
+  EXPECT_LE(changed, FirstDifferentColumn(zero, negative));
+  EXPECT_NE(many, negative);
 }
 
 }  // namespace

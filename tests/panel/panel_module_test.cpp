@@ -3,7 +3,10 @@
 // library, and module exit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bitmap_fixture.h"
 #include "gamelist/node_icons.h"
@@ -54,6 +57,62 @@ TEST_F(PanelModuleTest, WithoutTheNetworkLibraryInitShowsTheBoxAndFails) {
   EXPECT_FALSE(box.hasCancel);
   // Exit after the failed start has nothing to undo and still answers 1.
   EXPECT_EQ(1, library_->ModelExit());
+}
+
+// What the panel window shows with the sample list loaded: the skin
+// images of the theme (row glyphs, the scroll bar) are part of it.
+std::vector<uint32_t> PanelPicture(PanelLibrary& library, HostWindow& host, const TestLobby& lobby) {
+  HostPanel panel = library.InterfaceCreate();
+  HWND window = panel.CreatePanelWindow(host.Handle(), lobby.Path().c_str());
+  EXPECT_NE(nullptr, window);
+  std::vector<uint32_t> pixels;
+  if (window != nullptr) {
+    panel.Move(0, 0, 240, 300);
+    panel.Show(1);
+    panel.LoadForUser(lobby.ListPath().c_str());
+    pixels = WindowPixels(window, 0, 0, 240, 300);
+    panel.Clear();
+  }
+  panel.Release();
+  return pixels;
+}
+
+// The atlases are read before the network library is looked for: a failed
+// start keeps them, and a later start without the theme files draws with
+// them all the same.
+TEST_F(PanelModuleTest, TheAtlasesAreReadBeforeTheNetworkLibraryCheck) {
+  ::ShowWindow(host_.Handle(), SW_SHOWNOACTIVATE);
+  LoadPanel(false);
+  ASSERT_FALSE(HasFatalFailure());
+  {
+    MessageBoxWatcher watcher(IDOK);
+    ASSERT_EQ(0, library_->ModelInit());
+    ASSERT_TRUE(watcher.Seen().shown);
+  }
+  lobby_.RemoveTheme();
+  network_ = ::LoadLibraryA(lobby_.WirehubPath().c_str());
+  ASSERT_EQ(1, library_->ModelInit());
+  const std::vector<uint32_t> keptAtlases = PanelPicture(*library_, host_, lobby_);
+  EXPECT_EQ(1, library_->ModelExit());
+  library_.reset();
+
+  // A panel that never saw the theme draws something else.
+  library_ = std::make_unique<PanelLibrary>(lobby_.PanelPath());
+  ASSERT_EQ(1, library_->ModelInit());
+  const std::vector<uint32_t> noAtlases = PanelPicture(*library_, host_, lobby_);
+  EXPECT_EQ(1, library_->ModelExit());
+  library_.reset();
+
+  // One that read the theme in the usual way draws the same as the first.
+  lobby_.RestoreTheme();
+  library_ = std::make_unique<PanelLibrary>(lobby_.PanelPath());
+  ASSERT_EQ(1, library_->ModelInit());
+  const std::vector<uint32_t> withAtlases = PanelPicture(*library_, host_, lobby_);
+  EXPECT_EQ(1, library_->ModelExit());
+
+  ASSERT_FALSE(keptAtlases.empty());
+  EXPECT_NE(noAtlases, keptAtlases);
+  EXPECT_EQ(withAtlases, keptAtlases);
 }
 
 TEST_F(PanelModuleTest, InitAndExitAnswerOne) {

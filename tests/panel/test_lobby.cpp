@@ -20,6 +20,9 @@ const char* const kSampleFiles[] = {
     "Skins\\theme\\GameRoom\\TipBackground.xml",
     "Skins\\theme\\GameRoom\\TipBackground.png",
 };
+const char* const kTheme[] = {"Skins\\theme\\GameList\\TreeView.xml", "Skins\\theme\\GameList\\TreeView.png",
+                              "Skins\\theme\\GameRoom\\TipBackground.xml",
+                              "Skins\\theme\\GameRoom\\TipBackground.png"};
 const char* const kLooseSkin[] = {"Skins\\GameList\\Index.xml", "Skins\\GameList\\TreeStyle.tga",
                                   "Skins\\GameList\\TreeStyle.xml"};
 
@@ -54,4 +57,12 @@ void TestLobby::Remove(const std::string& name) const { ::DeleteFileA(File(name)
 
 void TestLobby::RemoveLooseSkin() const {
   for (const char* name : kLooseSkin) Remove(name);
+}
+
+void TestLobby::RemoveTheme() const {
+  for (const char* name : kTheme) Remove(name);
+}
+
+void TestLobby::RestoreTheme() const {
+  for (const char* name : kTheme) CopyInto(dir_, std::string(kSampleLobby) + "\\" + name, name);
 }

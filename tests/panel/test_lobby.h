@@ -23,6 +23,9 @@ class TestLobby {
   void Remove(const std::string& name) const;
   // Removes the loose skin folder's files.
   void RemoveLooseSkin() const;
+  // Removes the theme's atlases, or puts them back.
+  void RemoveTheme() const;
+  void RestoreTheme() const;
 
   std::string PanelPath() const { return File("Panels\\GameList.dll"); }
   std::string WirehubPath() const { return File("Wirehub.dll"); }
