@@ -78,8 +78,12 @@ void SetShown(const std::vector<HWND>& windows, bool shown) {
   }
 }
 
-// Premultiplied source over the destination, per channel.
+// Premultiplied source over the destination, per channel. A pixel without
+// alpha is the layered window's only when it is empty (premultiplied
+// colours never exceed their alpha); otherwise a window over the layered
+// one shows there, and it stays.
 uint32_t Over(uint32_t source, uint32_t below) {
+  if ((source >> 24) == 0) return (source & 0x00FFFFFF) == 0 ? below : source;
   const uint32_t keep = 255 - (source >> 24);
   uint32_t result = 0;
   for (int shift = 0; shift < 24; shift += 8) {
