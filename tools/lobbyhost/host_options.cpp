@@ -1,24 +1,11 @@
 #include "host_options.h"
 
-#include <windows.h>
-
 #include <cstdint>
 #include <cwchar>
 
 #include "text_encoding.h"
 
 namespace {
-
-std::string WideToCodePage(unsigned codePage, const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string text(size, '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], size, nullptr, nullptr);
-  return text;
-}
-
-std::string Utf8(const std::wstring& wide) { return WideToCodePage(CP_UTF8, wide); }
 
 // A whole decimal number in [low, high].
 bool ParseNumber(const std::wstring& text, long low, long high, int* value) {
@@ -40,7 +27,7 @@ bool ParseAction(const std::wstring& text, HostAction* action, std::string* erro
   const size_t space = text.find(L' ');
   const std::wstring verb = text.substr(0, space);
   const std::wstring rest = space == std::wstring::npos ? L"" : text.substr(space + 1);
-  action->text = Utf8(text);
+  action->text = WideToUtf8(text);
   struct RowVerb {
     const wchar_t* name;
     ActionKind kind;
@@ -49,11 +36,11 @@ bool ParseAction(const std::wstring& text, HostAction* action, std::string* erro
                              RowVerb{L"rclick", ActionKind::RightClick}}) {
     if (verb != row.name) continue;
     if (rest.empty()) {
-      *error = "--do " + Utf8(verb) + " needs the label of a row";
+      *error = "--do " + WideToUtf8(verb) + " needs the label of a row";
       return false;
     }
     action->kind = row.kind;
-    action->label = WideToCodePage(GBK_CODE_PAGE, rest);
+    action->label = WideToGbk(rest);
     return true;
   }
   if (verb == L"menu" && rest.empty()) {
@@ -79,11 +66,11 @@ bool ParseOptions(const std::vector<std::wstring>& arguments, HostOptions* optio
     }
     if (name != L"--user" && name != L"--online" && name != L"--size" && name != L"--do" &&
         name != L"--screenshot") {
-      *error = "unknown option " + Utf8(name) + " (see --help)";
+      *error = "unknown option " + WideToUtf8(name) + " (see --help)";
       return false;
     }
     if (i + 1 == arguments.size()) {
-      *error = Utf8(name) + " needs a value";
+      *error = WideToUtf8(name) + " needs a value";
       return false;
     }
     const std::wstring& value = arguments[++i];
@@ -103,7 +90,7 @@ bool ParseOptions(const std::vector<std::wstring>& arguments, HostOptions* optio
       options->actions.push_back(action);
     }
     if (!ok) {
-      *error = "bad value for " + Utf8(name) + ": " + Utf8(value);
+      *error = "bad value for " + WideToUtf8(name) + ": " + WideToUtf8(value);
       return false;
     }
   }
@@ -135,6 +122,6 @@ const char* HelpText() {
          "With --do or --screenshot the host exits when done; otherwise it runs until\n"
          "its window is closed. A double click on a game starts it (it joins the\n"
          "recently played games); the menu's help command prints the help address.\n"
-         "Exit status: 0 done, 1 the panel could not be loaded or started, 2 bad usage\n"
-         "or a row that is not shown.\n";
+         "Exit status: 0 done, 1 the panel could not be loaded or started, 2 bad usage,\n"
+         "a row that is not shown or a screenshot that cannot be written.\n";
 }

@@ -7,7 +7,6 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +78,7 @@ int RunScript(const HostOptions& options, HostWindow& window) {
   if (!options.screenshot.empty()) {
     PumpMessages(SETTLE_MS);
     const ScreenPixels pixels = CaptureWindowArea(window);
-    if (!WritePng(options.screenshot, pixels)) return Fail(EXIT_USAGE, "cannot write the screenshot");
+    if (!WritePng(options.screenshot, pixels)) return Fail(EXIT_USAGE, "cannot write the screenshot " + WideToUtf8(options.screenshot));
     PrintLine("screenshot: " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height));
   }
   return EXIT_DONE;
