@@ -52,7 +52,6 @@ bool HostWindow::Create(int clientWidth, int clientHeight) {
 }
 
 bool HostWindow::StartPanel(const std::string& lobby, int userId, int onlineCount) {
-  lobby_ = lobby;
   panelWindow_ = panel_.CreateWindowIn(Handle(), lobby.c_str());
   if (panelWindow_ == nullptr) return false;
   UserInfoBlock user = {};

@@ -37,7 +37,6 @@ class HostWindow : public wincore::Window {
 
   PanelInterfaceRef& panel_;
   LineSink print_;
-  std::string lobby_;
   HWND panelWindow_ = nullptr;
 };
 
