@@ -35,7 +35,15 @@ Control::Control() : properties_(new (std::nothrow) ControlProperties) {
 }
 
 Control::~Control() {
-  for (auto child = children_.rbegin(); child != children_.rend(); ++child) delete *child;
+  // Taken out first: each child leaves its parent's list as it goes.
+  std::vector<Control*> children;
+  children.swap(children_);
+  for (auto child = children.rbegin(); child != children.rend(); ++child) delete *child;
+  if (Control* parent = properties_->parent) {
+    auto& siblings = parent->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent->RequestRepaint();
+  }
   FrameworkWindow* window = properties_->window;
   if (window != nullptr && window->CurrentFrame() == this) window->SetCurrentFrame(nullptr);
 }

@@ -55,7 +55,7 @@ class Control : public WindowContent {
   // Makes the property object; when it cannot be made the process ends
   // with the engine's fatal box.
   Control();
-  // Destroys the children with it.
+  // Destroys the children with it and leaves its parent.
   ~Control() override;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;

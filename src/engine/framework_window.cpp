@@ -1,7 +1,6 @@
 #include "engine/framework_window.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/control.h"
 #include "engine/framework.h"
@@ -74,7 +73,8 @@ class WindowRoot : public Control {
 FrameworkWindow::FrameworkWindow(Framework* framework)
     : framework_(framework),
       frameDone_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      threadEnded_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+      threadEnded_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      stop_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
   content_ = std::make_unique<WindowRoot>(this);
 }
 
@@ -99,10 +99,11 @@ FrameworkWindow::~FrameworkWindow() {
   content_.reset();
   if (frameDone_ != nullptr) ::CloseHandle(frameDone_);
   if (threadEnded_ != nullptr) ::CloseHandle(threadEnded_);
+  if (stop_ != nullptr) ::CloseHandle(stop_);
 }
 
 HWND FrameworkWindow::Make(const char* title, int width, int height, unsigned styleFlags, HWND parent) {
-  if (IsAlive() || frameDone_ == nullptr || threadEnded_ == nullptr) return nullptr;
+  if (IsAlive() || frameDone_ == nullptr || threadEnded_ == nullptr || stop_ == nullptr) return nullptr;
   if (parent != nullptr && !::IsWindow(parent)) {
     WriteLog(LOG_FILE, "Parent window handle is invalid!");
     parent = nullptr;
@@ -191,6 +192,7 @@ void FrameworkWindow::Dispose() {
 void FrameworkWindow::StopRenderThread() {
   ::InterlockedExchange(&running_, 0);
   if (thread_ == nullptr) return;
+  ::SetEvent(stop_);
   ::SetEvent(frameDone_);
   // The thread handle too: a thread ended by the process's exit never sets
   // its event.
@@ -275,6 +277,7 @@ void FrameworkWindow::OnFrameUpdate() {
 void FrameworkWindow::OnFrameStart() {
   if (thread_ != nullptr || !IsRunning() || destroying_) return;
   ::ResetEvent(threadEnded_);
+  ::ResetEvent(stop_);
   thread_ = ::CreateThread(nullptr, 0, &FrameworkWindow::RenderThread, this, 0, nullptr);
 }
 
@@ -331,8 +334,9 @@ void FrameworkWindow::RenderLoop() {
     if (now - frameStart < period) {
       // Most of the wait in one sleep, the last millisecond in short ones:
       // waking every idle sleep for a whole period costs an idle window CPU.
+      // A stop ends the sleep at once.
       const double early = period - (now - frameStart) - 1.0;
-      ::Sleep(early > idleSleep ? static_cast<DWORD>(early) : idleSleep);
+      ::WaitForSingleObject(stop_, early > idleSleep ? static_cast<DWORD>(early) : idleSleep);
       continue;
     }
     float delta = static_cast<float>((now - frameStart) / 1000.0);

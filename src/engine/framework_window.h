@@ -138,6 +138,7 @@ class FrameworkWindow : public wincore::Window {
   HANDLE thread_ = nullptr;
   HANDLE frameDone_ = nullptr;
   HANDLE threadEnded_ = nullptr;
+  HANDLE stop_ = nullptr;  // wakes the render thread when it has to end
   CriticalSection renderLock_;
   bool destroying_ = false;  // WM_DESTROY seen: the final message deletes the object
 };

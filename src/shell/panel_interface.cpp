@@ -77,10 +77,13 @@ HWND PanelInterface::CreatePanelWindow(int, HWND parent, int, const char* workDi
     } catch (...) {
       // The host gets no window, and none is left behind.
       framework_.Destroy();
+      OnWindowGone();
       throw;
     }
+    // Our procedure is not in front yet to see a window that went while
+    // it started.
     if (!::IsWindow(window)) {
-      window_ = nullptr;
+      OnWindowGone();
       return nullptr;
     }
     PreviousPanelWindowProc() = reinterpret_cast<WNDPROC>(

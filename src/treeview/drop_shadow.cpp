@@ -100,7 +100,11 @@ class Kernel {
         if (distance < centre) {
           alpha = look.darkness;
         } else if (distance <= radius) {
-          alpha = static_cast<unsigned>((1 - (distance - centre) / (look.sharpness + 1)) * look.darkness);
+          // (1 - (distance - centre) / (sharpness + 1)) * darkness, written so
+          // that whole distances give exact values on every floating-point
+          // unit (the x87 made 99 of 100 in the other order).
+          const double steps = look.sharpness + 1;
+          alpha = static_cast<unsigned>(look.darkness * (steps - (distance - centre)) / steps);
         }
         cells_[row * side_ + column] = Premultiplied(look.colour, alpha);
       }
@@ -287,7 +291,14 @@ void DropShadow::Update(HWND window) {
   ComputeShadow(look_, shape, width, height, static_cast<unsigned*>(bits));
 
   POINT destination = {rect.left + look_.xOffset - look_.size, rect.top + look_.yOffset - look_.size};
-  ::MoveWindow(shadow_, destination.x, destination.y, size.cx, size.cy, FALSE);
+  // Moving costs a round trip to the window system even when nothing
+  // changes, and the shadow is mostly updated where it already is.
+  RECT current = {};
+  ::GetWindowRect(shadow_, &current);
+  if (current.left != destination.x || current.top != destination.y || current.right - current.left != size.cx ||
+      current.bottom - current.top != size.cy) {
+    ::MoveWindow(shadow_, destination.x, destination.y, size.cx, size.cy, FALSE);
+  }
   wincore::CompatibleDC source(nullptr);
   wincore::SelectScope select(source, bitmap);
   POINT origin = {0, 0};

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "wincore/gdi.h"
-#include "wincore/module.h"
 
 GTTreeCtrl::GTTreeCtrl()
     : handCursor_(::LoadCursor(nullptr, IDC_HAND)), arrowCursor_(::LoadCursor(nullptr, IDC_ARROW)) {}

@@ -253,6 +253,21 @@ TEST_F(ControlTest, AddChildRefusals) {
   EXPECT_EQ(parent->Children().size(), 1u);
 }
 
+TEST_F(ControlTest, AControlDeletedByItselfLeavesItsParent) {
+  auto* parent = new Control;
+  auto* first = new Control;
+  auto* second = new Control;
+  ASSERT_TRUE(parent->Create("parent", 9, 9) && first->Create("first", 9, 9) && second->Create("second", 9, 9));
+  ASSERT_TRUE(frame->AddChild(parent, 0, 0));
+  ASSERT_TRUE(parent->AddChild(first, 0, 0));
+  ASSERT_TRUE(parent->AddChild(second, 0, 0));
+  second->MakeCurrentFrame();
+  delete second;
+  EXPECT_EQ(parent->Children(), std::vector<Control*>{first});
+  EXPECT_EQ(window->CurrentFrame(), nullptr);
+  Render();  // draws the tree without the deleted control
+}
+
 TEST_F(ControlTest, SetPositionReachesGrandchildrenAndHonoursItsHooks) {
   auto* parent = new RecordingControl;
   auto* child = new Control;

@@ -417,6 +417,30 @@ TEST_F(FrameworkTest, DestroyFromInsideAFrame) {
   EXPECT_EQ(journal, Journal{"~RecordingFramework"});
 }
 
+DWORD WINAPI DestroyOnThread(void* framework) {
+  static_cast<Framework*>(framework)->Destroy();
+  return 0;
+}
+
+TEST_F(FrameworkTest, DestroyFromAnotherThreadPostsTheDestroy) {
+  RecordingFramework framework;
+  HWND hwnd = framework.Create("elsewhere", 20, 20, VRN::FRAMEWORK_POPUP, nullptr, 0);
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_EQ(framework.Run(1, 0, 100, 0, 1), 1);
+  ASSERT_TRUE(PumpUntil([&] { return framework.content->deltas.size() >= 1; }));
+  HANDLE thread = CreateThread(nullptr, 0, &DestroyOnThread, &framework, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_EQ(framework.GetFrameworkWindow(), nullptr);
+  EXPECT_EQ(framework.journal.back(), "content gone");
+  // The window's own thread received the destroy request; the window no
+  // longer belongs to the framework.
+  MSG message;
+  EXPECT_TRUE(PeekMessageA(&message, hwnd, WM_DESTROY, WM_DESTROY, PM_NOREMOVE));
+  PumpWaiting();
+  DestroyWindow(hwnd);
+}
+
 TEST_F(FrameworkTest, AWindowDestroyedWithItsParentLeavesTheRegistry) {
   HWND parent = CreateWindowExA(0, "STATIC", "parent", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   RecordingFramework framework;

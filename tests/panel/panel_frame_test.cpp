@@ -295,6 +295,8 @@ int TextRightEdge(const std::vector<uint32_t>& pixels) {
 
 TEST_F(PanelFrameTest, TheHeaderShowsTheOnlineCount) {
   ::ShowWindow(host_.Handle(), SW_SHOWNOACTIVATE);
+  // Before the window exists there is no header to change.
+  panel_->SetOnlineCount(250);
   HWND window = CreateWindowIn(*panel_);
   ASSERT_NE(nullptr, window);
   ASSERT_EQ(1, panel_->Move(0, 0, 400, 300));
@@ -305,7 +307,8 @@ TEST_F(PanelFrameTest, TheHeaderShowsTheOnlineCount) {
   panel_->SetOnlineCount(-3);
   const std::vector<uint32_t> negative = HeaderPixels(window);
   panel_->SetOnlineCount(0);
-  EXPECT_EQ(zero, HeaderPixels(window));
+  EXPECT_EQ(zero, HeaderPixels(window));  // the first picture read "0人"
+
   panel_->SetOnlineCount(250);
   EXPECT_EQ(many, HeaderPixels(window));
 

@@ -53,7 +53,8 @@ class SkinPackTest : public ::testing::Test {
   bool StyleLoaded() const { return VRN::GetResourceManager()->GetAnimation(kStyle) != nullptr; }
 
   TempDir lobby_;
-  EngineLogCapture log_{"skin_pack_test"};
+  // A log of the test's own: the tests may run side by side.
+  EngineLogCapture log_{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
 TEST_F(SkinPackTest, FirstStartBuildsThePackFromTheLooseFolderAndReadsFromIt) {

@@ -253,6 +253,18 @@ TEST_F(GameTreeTest, ClickOnALeafSelectsItAndOnlyReports) {
   EXPECT_FALSE(Expanded(link));
 }
 
+TEST_F(GameTreeTest, KeysMoveAndOpenWithoutReporting) {
+  Click(Find(10));
+  Click(Find(11));
+  Host().Clear();
+  HTREEITEM cards = Find(11);
+  SendMessageA(tree_, WM_KEYDOWN, VK_LEFT, 0);  // closes the selected branch
+  EXPECT_FALSE(Expanded(cards));
+  SendMessageA(tree_, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Find(15), tree_.View().GetSelectedItem());
+  EXPECT_TRUE(Notifications().empty());
+}
+
 TEST_F(GameTreeTest, ClickOnEmptySpaceDoesNothing) {
   HTREEITEM selected = tree_.View().GetSelectedItem();
   SendMessageA(tree_, WM_MOUSEMOVE, 0, MAKELPARAM(50, kTreeHeight - 5));
