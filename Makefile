@@ -3,8 +3,9 @@
 #   make build   set up and build both architectures
 #   make bench   build the 32-bit tree and run every benchmark in bench/
 #   make fuzz    build the 32-bit tree and feed 10,000 mutated files of each format to the readers
-#   make demo    build everything and show the sample lobby's main game list
-#   make screenshot  draw docs/screenshot.png from the sample lobby
+#   make demo    build everything, run the demo host on the sample lobby with a
+#                few actions and write build/demo/panel.png
+#   make screenshot  draw docs/screenshot.png the same way
 #   make setup   install packages and build third-party libraries only
 
 ARCHS := i686 x86_64
@@ -13,7 +14,7 @@ JOBS  := $(shell nproc)
 # Several checkouts or sessions can build side by side: make test BUILD=build/mine
 BUILD ?= build
 
-.PHONY: all setup build test bench fuzz demo screenshot clean $(ARCHS:%=build-%)
+.PHONY: all setup build test bench fuzz demo demo-picture screenshot clean $(ARCHS:%=build-%)
 
 all: build
 
@@ -48,13 +49,25 @@ fuzz: build-i686
 	@scripts/winrun $(BUILD)/i686/tools/fuzz/gamelist_fuzz.exe --count $(FUZZ_COUNT) --seed $(FUZZ_SEED) \
 	    --lobby dist/win32/Lobby --out $(BUILD)/fuzz-findings
 
-# The shipped 32-bit tool on the shipped sample lobby, printing UTF-8.
-demo: build
-	@scripts/winrun dist/win32/gamelist.exe show dist/win32/Lobby/gamelist_2.zip
+# The demo host on a fresh copy of the 32-bit sample lobby (a run writes the
+# user's recently played games and the skin pack into its lobby): expand a
+# category, load a sub-tree, start a game, ask for a game's help, and leave
+# the menu open for the picture.
+DEMO := $(BUILD)/demo
+DEMO_ACTIONS := --do "click 休闲竞技" --do "click 麻将" --do "dblclick 星辰中国象棋" \
+	--do "rclick 川味血战麻将" --do menu --do "rclick 星辰二人麻将"
 
-# The README's picture: the sample lobby's main list in the skinned tree.
+demo: build
+	@$(MAKE) --no-print-directory demo-picture PICTURE=$(DEMO)/panel.png
+	@echo "The picture of the panel: $(DEMO)/panel.png"
+
+# The README's picture: the same run.
 screenshot: build-i686
-	@scripts/winrun $(BUILD)/i686/tools/preview/tree_preview.exe dist/win32/Lobby docs/screenshot.png
+	@$(MAKE) --no-print-directory demo-picture PICTURE=docs/screenshot.png
+
+demo-picture:
+	@rm -rf $(DEMO)/Lobby && mkdir -p $(DEMO) && cp -r dist/win32/Lobby $(DEMO)/Lobby
+	@scripts/winrun $(DEMO)/Lobby/lobbyhost.exe $(DEMO_ACTIONS) --screenshot $(PICTURE)
 
 clean:
 	rm -rf $(BUILD) dist

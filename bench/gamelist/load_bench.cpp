@@ -15,52 +15,12 @@
 #include <memory>
 #include <string>
 
+#include "big_game_list.h"
 #include "engine/paths.h"
 #include "gamelist/game_list_file.h"
 #include "gamelist/game_list_manager.h"
 
 namespace {
-
-constexpr int GAMES_PER_BRANCH = 50;
-
-// A lobby's list with `nodes` tree nodes: branches of 50 games, each game
-// with a zone of two rooms, and a game or room record for every such node.
-std::string MakeList(int nodes) {
-  std::string games = "<Games>";
-  std::string rooms = "<GameRooms>";
-  std::string tree = "<GameTrees><tree id='1' nodetypeid='1' nodename='游戏大厅'>";
-  int written = 0;
-  for (int game = 0; written < nodes; ++game) {
-    if (game % GAMES_PER_BRANCH == 0) {
-      if (game > 0) tree += "</branch>";
-      tree += "<branch id='" + std::to_string(100000000 + game) +
-              "' nodetypeid='3' nodename='休闲游戏'>";
-      if (++written == nodes) break;
-    }
-    const std::string id = std::to_string(game + 1);
-    games += "<g id='" + id + "' keyword='game" + id + "' name='游戏" + id +
-             "' url='http://example.com/" + id + "' config='c' md5='0123456789abcdef'/>";
-    tree += "<game id='" + id + "' nodetypeid='4' contentid='" + id + "'>";
-    if (++written < nodes) {
-      tree += "<zone id='" + std::to_string(200000000 + game) +
-              "' nodetypeid='6' nodename='新手区'>";
-      ++written;
-      for (int room = 0; room < 2 && written < nodes; ++room, ++written) {
-        const std::string roomId = std::to_string(game * 2 + room + 1);
-        rooms += "<r id='" + roomId + "' name='房间" + roomId +
-                 "' ip='10.0.0.1' port='5000' maxplayers='300' tablecnt='50'"
-                 " tablechaircnt='4' tablestyle='1' playtype='2' svrid='7'/>";
-        tree += "<room id='" + std::to_string(300000000 + game * 2 + room) +
-                "' nodetypeid='7' contentid='" + roomId + "'/>";
-      }
-      tree += "</zone>";
-    }
-    tree += "</game>";
-  }
-  tree += "</branch></tree></GameTrees>";
-  return "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\n<GameList>" + games + "</Games>" +
-         rooms + "</GameRooms>" + tree + "</GameList>";
-}
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
   LARGE_INTEGER frequency;
@@ -101,18 +61,6 @@ bool Inflate(const std::string& packed, std::unique_ptr<char[]>* text) {
   return true;
 }
 
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  CloseHandle(file);
-  return ok;
-}
-
 }  // namespace
 
 int main() {
@@ -131,7 +79,7 @@ int main() {
   double ratio = 0;
   for (const Size& size : sizes) {
     std::string packed;
-    if (!PackGameList(MakeList(size.nodes), &packed) || !WriteFileBytes(path, packed)) return 1;
+    if (!PackGameList(MakeGameList(size.nodes), &packed) || !WriteFileBytes(path, packed)) return 1;
 
     // The three figures are taken in turns, so that they meet the same
     // load of the machine; each keeps its best run.

@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
-struct ToolRun {
-  int status = -1;  // exit status
-  std::string out;  // standard output, bytes as written
-  std::string err;  // standard error
-};
+#include "program_runner.h"
+
+using ToolRun = ProgramRun;
 
 // Runs gamelist with these arguments (system code page) in the folder
 // `workDir`; the tool's output streams are files, not a console.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& workDir);
-// The same for any program.
-ToolRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& workDir);
 
 // Where the tool lives.
 std::string ToolPath();

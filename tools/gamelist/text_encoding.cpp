@@ -137,6 +137,16 @@ std::string GbkToUtf8(std::string_view gbk) { return Convert(GBK_CODE_PAGE, CP_U
 
 std::string AnsiToUtf8(std::string_view ansi) { return Convert(CP_ACP, CP_UTF8, ansi); }
 
+std::string WideToUtf8(std::wstring_view wide) {
+  bool lossy = false;
+  return FromWide(CP_UTF8, wide, &lossy);
+}
+
+std::string WideToGbk(std::wstring_view wide) {
+  bool lossy = false;
+  return FromWide(GBK_CODE_PAGE, wide, &lossy);
+}
+
 bool ConvertUtf8ToGbk(std::string_view utf8, std::string* gbk, std::string* error) {
   return ConvertLines(CP_UTF8, "UTF-8", GBK_CODE_PAGE, "GBK", utf8, gbk, error);
 }

@@ -15,6 +15,10 @@ std::wstring Utf8ToWide(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 // Text in the system's ANSI code page (paths, arguments) to UTF-8.
 std::string AnsiToUtf8(std::string_view ansi);
+// UTF-16 (wide arguments) to UTF-8, and to GBK where characters that GBK
+// lacks become '?'.
+std::string WideToUtf8(std::wstring_view wide);
+std::string WideToGbk(std::wstring_view wide);
 
 // Strict conversion of a whole text. On failure `error` says where (the
 // 1-based line) and why, and `converted` is left as it was.
