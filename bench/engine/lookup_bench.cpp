@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "big_game_list.h"
 #include "engine/file_lookup.h"
 #include "engine/pack_archive.h"
 #include "engine/paths.h"
@@ -66,16 +67,7 @@ bool WriteFixtures(const std::string& dir) {
 
   const std::string looseDir = dir + "\\" + kLooseDir;
   CreateDirectoryA(looseDir.c_str(), nullptr);
-  const std::string bytes = EntryBytes(kEntries - 1);
-  HANDLE file = CreateFileA((looseDir + "\\entry.txt").c_str(), GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  CloseHandle(file);
-  return ok;
+  return WriteFileBytes(looseDir + "\\entry.txt", EntryBytes(kEntries - 1));
 }
 
 void RemoveFixtures(const std::string& dir) {

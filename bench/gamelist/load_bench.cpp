@@ -9,12 +9,11 @@
 #include <tinyxml.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "bench_timing.h"
 #include "big_game_list.h"
 #include "engine/paths.h"
 #include "gamelist/game_list_file.h"
@@ -22,36 +21,11 @@
 
 namespace {
 
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 /
-         static_cast<double>(frequency.QuadPart);
-}
-
-// The time of one run of `work`, or -1 when it fails.
-double Time(const std::function<bool()>& work) {
-  LARGE_INTEGER start;
-  LARGE_INTEGER end;
-  QueryPerformanceCounter(&start);
-  const bool done = work();
-  QueryPerformanceCounter(&end);
-  return done ? Milliseconds(start, end) : -1;
-}
-
-// Keeps the least of the times; false when the run failed.
-bool KeepBest(double* best, double time) {
-  if (time < 0) return false;
-  *best = *best < 0 ? time : std::min(*best, time);
-  return true;
-}
-
 // The body inflated into a buffer of the header's length, as the loader
 // does, followed by a terminating zero.
 bool Inflate(const std::string& packed, std::unique_ptr<char[]>* text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
-  uLongf length = bytes[PACKED_LENGTH_OFFSET] | bytes[PACKED_LENGTH_OFFSET + 1] << 8 |
-                  bytes[PACKED_LENGTH_OFFSET + 2] << 16 | bytes[PACKED_LENGTH_OFFSET + 3] << 24;
+  uLongf length = PackedTextLength(bytes);
   text->reset(new char[length + 1]);
   if (uncompress(reinterpret_cast<Bytef*>(text->get()), &length, bytes + PACKED_HEADER_SIZE,
                  static_cast<uLong>(packed.size() - PACKED_HEADER_SIZE)) != Z_OK) {

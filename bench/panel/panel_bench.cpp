@@ -15,13 +15,12 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "bench_timing.h"
 #include "big_game_list.h"
 #include "engine/engine_app.h"
 #include "engine/framework.h"
@@ -42,27 +41,6 @@ constexpr int PANEL_HEIGHT = 560;
 constexpr COLORREF HOST_BACKGROUND = RGB(255, 0, 255);
 constexpr DWORD TREE_STYLE = WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                              TVS_SHOWSELALWAYS | TVS_FULLROWSELECT;
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-double Time(const std::function<bool()>& work) {
-  LARGE_INTEGER start;
-  LARGE_INTEGER end;
-  QueryPerformanceCounter(&start);
-  const bool done = work();
-  QueryPerformanceCounter(&end);
-  return done ? Milliseconds(start, end) : -1;
-}
-
-bool KeepBest(double* best, double time) {
-  if (time < 0) return false;
-  *best = *best < 0 ? time : std::min(*best, time);
-  return true;
-}
 
 void Pump() {
   MSG message;
