@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <intrin.h>
 #include <utility>
 
 #include "engine/textures.h"
@@ -14,6 +16,12 @@ namespace {
 inline uint32_t Div255(uint32_t v) {
   v += 128;
   return (v + (v >> 8)) >> 8;
+}
+
+// Copies count pixels with the processor's string move: for rows of a few
+// hundred pixels it beats the runtime's memcpy by a third.
+inline void CopyPixels(uint32_t* to, const uint32_t* from, size_t count) {
+  __movsd(reinterpret_cast<unsigned long*>(to), reinterpret_cast<const unsigned long*>(from), count);
 }
 
 inline uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
@@ -75,6 +83,47 @@ bool Intersect(const RECT& a, const RECT& b, RECT* out) {
   return ::IntersectRect(out, &a, &b) != FALSE;
 }
 
+bool Contains(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// The source row under the centre of each destination row, one row after
+// the other: floor((2 * i + 1) * sourceSize / (2 * destSize)) kept as a
+// quotient and remainder, so only the first row divides (a 64-bit division
+// is a library call per row on 32-bit x86).
+class SourceRows {
+ public:
+  SourceRows(const RECT& from, const RECT& dest, int firstY)
+      : step_(2LL * (from.bottom - from.top)), divisor_(2LL * (dest.bottom - dest.top)) {
+    const long long numerator = (2LL * (firstY - dest.top) + 1) * (from.bottom - from.top);
+    row_ = from.top + numerator / divisor_;
+    remainder_ = numerator % divisor_;
+    wholeStep_ = step_ / divisor_;
+    step_ %= divisor_;
+  }
+  int Current() const { return static_cast<int>(row_); }
+  void Next() {
+    row_ += wholeStep_;
+    remainder_ += step_;
+    if (remainder_ >= divisor_) {
+      remainder_ -= divisor_;
+      ++row_;
+    }
+  }
+
+ private:
+  long long step_;
+  long long divisor_;
+  long long row_ = 0;
+  long long remainder_ = 0;
+  long long wholeStep_ = 0;
+};
+
+// At most this many pixels of stretched rows are kept per stretch: a
+// stretch of a larger texture is done each time it is drawn.
+constexpr long long MAX_STRETCHED_PIXELS = 256 * 1024;
+
 uint32_t* Row(const SkinSurface& surface, int y) {
   return reinterpret_cast<uint32_t*>(surface.Pixels() + static_cast<ptrdiff_t>(y) * surface.Stride());
 }
@@ -101,6 +150,7 @@ bool Canvas::Resize(int width, int height) {
   std::memset(surface->Pixels(), 0, static_cast<size_t>(surface->Stride()) * height);
   surface_ = std::move(surface);
   clip_ = {0, 0, width, height};
+  pendingClear_ = {};
   return true;
 }
 
@@ -108,10 +158,15 @@ int Canvas::Width() const { return surface_ != nullptr ? surface_->Width() : 0; 
 
 int Canvas::Height() const { return surface_ != nullptr ? surface_->Height() : 0; }
 
-const uint32_t* Canvas::Pixels() const { return surface_ != nullptr ? Row(*surface_, 0) : nullptr; }
+const uint32_t* Canvas::Pixels() {
+  if (surface_ == nullptr) return nullptr;
+  ResolveClear(nullptr);
+  return Row(*surface_, 0);
+}
 
-uint32_t Canvas::Pixel(int x, int y) const {
+uint32_t Canvas::Pixel(int x, int y) {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+  ResolveClear(nullptr);
   return Row(*surface_, y)[x];
 }
 
@@ -124,13 +179,24 @@ RECT Canvas::SetClip(const RECT& rect) {
 
 void Canvas::Clear(uint32_t colour) {
   if (surface_ == nullptr || ::IsRectEmpty(&clip_)) return;
+  ResolveClear(&clip_);
+  pendingClear_ = clip_;
+  pendingPixel_ = Premultiply(colour);
+}
+
+void Canvas::ResolveClear(const RECT* covered) {
+  if (::IsRectEmpty(&pendingClear_)) return;
+  if (covered == nullptr || !Contains(*covered, pendingClear_)) FillRect(pendingClear_, pendingPixel_);
+  pendingClear_ = {};
+}
+
+void Canvas::FillRect(const RECT& rect, uint32_t pixel) {
   ::GdiFlush();
-  const uint32_t pixel = Premultiply(colour);
-  uint32_t* first = Row(*surface_, clip_.top) + clip_.left;
-  const size_t count = clip_.right - clip_.left;
+  uint32_t* first = Row(*surface_, rect.top) + rect.left;
+  const size_t count = rect.right - rect.left;
   std::fill(first, first + count, pixel);
   // The other rows are copies of the first: the runtime's copy is the fastest fill there is.
-  for (int y = clip_.top + 1; y < clip_.bottom; ++y) std::memcpy(Row(*surface_, y) + clip_.left, first, count * 4);
+  for (int y = rect.top + 1; y < rect.bottom; ++y) std::memcpy(Row(*surface_, y) + rect.left, first, count * 4);
 }
 
 int Canvas::SetBlendMode(int mode) {
@@ -149,8 +215,13 @@ void Canvas::DrawTexture(unsigned texture, const RECT* source, const RECT& dest,
   const long long sourceWidth = from.right - from.left;
   const long long sourceHeight = from.bottom - from.top;
   const long long destWidth = dest.right - dest.left;
-  const long long destHeight = dest.bottom - dest.top;
   if (sourceWidth <= 0 || sourceHeight <= 0) return;
+  const bool replaces = blendMode_ == BLEND_COPY || (blendMode_ == BLEND_NORMAL && alpha == 255 && image->opaque);
+  ResolveClear(replaces ? &area : nullptr);
+  if (replaces && alpha == 255) {
+    CopyRows(*image, from, dest, area);
+    return;
+  }
 
   // Each destination pixel takes the source pixel under its centre.
   columns_.resize(area.right - area.left);
@@ -164,8 +235,9 @@ void Canvas::DrawTexture(unsigned texture, const RECT* source, const RECT& dest,
   // row above it when both take the same source row: it is copied.
   int copiedSourceY = -1;
   const uint32_t* copied = nullptr;
-  for (int y = area.top; y < area.bottom; ++y) {
-    const int sourceY = from.top + static_cast<int>((2 * (y - dest.top) + 1) * sourceHeight / (2 * destHeight));
+  SourceRows sourceRows(from, dest, area.top);
+  for (int y = area.top; y < area.bottom; ++y, sourceRows.Next()) {
+    const int sourceY = sourceRows.Current();
     uint32_t* row = Row(*surface_, y) + area.left;
     if (sourceY == copiedSourceY) {
       std::memcpy(row, copied, static_cast<size_t>(count) * 4);
@@ -191,6 +263,76 @@ void Canvas::DrawTexture(unsigned texture, const RECT* source, const RECT& dest,
   }
 }
 
+// Every pixel drawn is a source pixel as it stands (an opaque texture
+// painted over, or any texture copied): each row is copied, straight from
+// the texture when it is not stretched across, from its stretched copy
+// otherwise.
+void Canvas::CopyRows(const Texture& image, const RECT& from, const RECT& dest, const RECT& area) {
+  const int count = area.right - area.left;
+  const int offset = area.left - dest.left;
+  const long long destWidth = dest.right - dest.left;
+  const bool across = from.right - from.left != destWidth;
+  const uint32_t* rows = across ? Stretched(image, from, destWidth, offset, count) : nullptr;
+  ::GdiFlush();
+  SourceRows sourceRows(from, dest, area.top);
+  for (int y = area.top; y < area.bottom; ++y, sourceRows.Next()) {
+    const int sourceY = sourceRows.Current();
+    uint32_t* row = Row(*surface_, y) + area.left;
+    if (!across) {
+      CopyPixels(row, image.pixels.data() + static_cast<size_t>(sourceY) * image.width + from.left + offset, count);
+    } else if (rows != nullptr) {
+      CopyPixels(row, rows + static_cast<size_t>(sourceY - from.top) * count, count);
+    } else {
+      const uint32_t* sourceRow = image.pixels.data() + static_cast<size_t>(sourceY) * image.width;
+      for (int i = 0; i < count; ++i) row[i] = sourceRow[columns_[i]];
+    }
+  }
+}
+
+// The source rows stretched across, from the ones kept when this stretch
+// was drawn before; null when they are too many to keep (columns_ then
+// holds the source column of each destination column).
+const uint32_t* Canvas::Stretched(const Texture& image, const RECT& from, long long destWidth, int offset,
+                                  int count) {
+  for (StretchedRows& entry : stretched_) {
+    if (entry.serial == image.serial && ::EqualRect(&entry.source, &from) && entry.destWidth == destWidth &&
+        entry.offset == offset && entry.count == count) {
+      entry.lastUse = ++stretchUses_;
+      return entry.pixels.data();
+    }
+  }
+  const long long sourceWidth = from.right - from.left;
+  columns_.resize(count);
+  for (int i = 0; i < count; ++i) {
+    columns_[i] = from.left + static_cast<int>((2 * static_cast<long long>(offset + i) + 1) * sourceWidth /
+                                               (2 * destWidth));
+  }
+  const long long height = from.bottom - from.top;
+  if (height * count > MAX_STRETCHED_PIXELS) return nullptr;
+  StretchedRows* entry = &stretched_[0];
+  for (StretchedRows& candidate : stretched_) {
+    if (candidate.lastUse < entry->lastUse) entry = &candidate;
+  }
+  entry->serial = 0;
+  try {
+    entry->pixels.resize(static_cast<size_t>(height * count));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  uint32_t* out = entry->pixels.data();
+  for (int sourceY = from.top; sourceY < from.bottom; ++sourceY) {
+    const uint32_t* sourceRow = image.pixels.data() + static_cast<size_t>(sourceY) * image.width;
+    for (int i = 0; i < count; ++i) *out++ = sourceRow[columns_[i]];
+  }
+  entry->serial = image.serial;
+  entry->source = from;
+  entry->destWidth = destWidth;
+  entry->offset = offset;
+  entry->count = count;
+  entry->lastUse = ++stretchUses_;
+  return entry->pixels.data();
+}
+
 HFONT Canvas::SelectFont(HFONT font) {
   const HFONT previous = font_;
   font_ = font;
@@ -207,7 +349,7 @@ SIZE Canvas::MeasureText(const char* text, int length, int layoutWidth, bool wor
   if (text == nullptr) return {0, 0};
   if (length < 0) length = static_cast<int>(std::strlen(text));
   if (length == 0 || mask_->Dc() == nullptr) return {0, 0};
-  wincore::SelectScope font(mask_->Dc(), font_ != nullptr ? font_ : defaultFont_.Get());
+  wincore::SelectScope font(mask_->Dc(), CurrentFont());
   RECT rect = {0, 0, wordBreak ? std::max(layoutWidth, 0) : 0, 0};
   ::DrawTextA(mask_->Dc(), text, length, &rect, TextFormat(wordBreak) | DT_CALCRECT);
   return {rect.right - rect.left, rect.bottom - rect.top};
@@ -224,66 +366,85 @@ bool Canvas::PrepareMask(int width, int height) {
   return true;
 }
 
-Canvas::MaskKey Canvas::KeyOf(const char* text, int length, int layoutWidth, bool wordBreak) const {
-  MaskKey key;
-  key.text.assign(text, length);
-  ::GetObjectA(font_ != nullptr ? font_ : defaultFont_.Get(), sizeof key.font, &key.font);
-  key.layoutWidth = wordBreak ? layoutWidth : 0;
-  key.wordBreak = wordBreak;
-  return key;
+HFONT Canvas::CurrentFont() const { return font_ != nullptr ? font_ : defaultFont_.Get(); }
+
+bool Canvas::MaskMatches(const char* text, int length, const LOGFONTA& font, int layoutWidth,
+                         bool wordBreak) const {
+  return maskValid_ && maskKey_.text.compare(0, std::string::npos, text, length) == 0 &&
+         std::memcmp(&maskKey_.font, &font, sizeof font) == 0 &&
+         maskKey_.layoutWidth == (wordBreak ? layoutWidth : 0) && maskKey_.wordBreak == wordBreak;
 }
 
-bool Canvas::MaskKey::operator==(const MaskKey& other) const {
-  return text == other.text && std::memcmp(&font, &other.font, sizeof font) == 0 &&
-         layoutWidth == other.layoutWidth && wordBreak == other.wordBreak;
+// The mask's covered pixels and how much each is covered: drawing the
+// text again visits only these.
+void Canvas::KeepCoverage(int width, int height) {
+  coverage_.clear();
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = Row(*mask_, y);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t cover = row[x];
+      const uint32_t amount = std::max(Channel(cover, 16), std::max(Channel(cover, 8), Channel(cover, 0)));
+      if (amount != 0) coverage_.push_back({x, y, amount});
+    }
+  }
 }
 
 void Canvas::DrawText(const char* text, int length, int x, int y, int layoutWidth, bool wordBreak,
                       uint32_t colour, uint32_t secondColour) {
   if (text == nullptr || surface_ == nullptr) return;
   if (length < 0) length = static_cast<int>(std::strlen(text));
-  MaskKey key = KeyOf(text, length, layoutWidth, wordBreak);
+  ResolveClear(nullptr);
+  LOGFONTA logFont = {};
+  ::GetObjectA(CurrentFont(), sizeof logFont, &logFont);
   // The same text in the same font as last time: its mask is still there.
-  if (!(maskValid_ && key == maskKey_)) {
+  if (!MaskMatches(text, length, logFont, layoutWidth, wordBreak)) {
     maskValid_ = false;
     const SIZE size = MeasureText(text, length, layoutWidth, wordBreak);
     const int width = wordBreak ? std::max<int>(layoutWidth, size.cx) : size.cx;
     if (width <= 0 || size.cy <= 0 || !PrepareMask(width, size.cy)) return;
     // White on black: each mask pixel holds how much of it the glyphs cover.
     HDC dc = mask_->Dc();
-    wincore::SelectScope font(dc, font_ != nullptr ? font_ : defaultFont_.Get());
+    wincore::SelectScope font(dc, CurrentFont());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(255, 255, 255));
     RECT rect = {0, 0, width, size.cy};
     ::DrawTextA(dc, text, length, &rect, TextFormat(wordBreak));
     ::GdiFlush();
-    maskKey_ = std::move(key);
+    KeepCoverage(width, size.cy);
+    maskKey_.text.assign(text, length);
+    maskKey_.font = logFont;
+    maskKey_.layoutWidth = wordBreak ? layoutWidth : 0;
+    maskKey_.wordBreak = wordBreak;
     maskSize_ = {width, size.cy};
     maskValid_ = true;
   }
-  if ((secondColour >> 24) != 0) CompositeMask(maskSize_.cx, maskSize_.cy, x + 1, y + 1, secondColour);
-  CompositeMask(maskSize_.cx, maskSize_.cy, x, y, colour);
+  if ((secondColour >> 24) != 0) CompositeMask(x + 1, y + 1, secondColour);
+  CompositeMask(x, y, colour);
 }
 
-void Canvas::CompositeMask(int width, int height, int x, int y, uint32_t colour) {
-  const RECT placed = {x, y, x + width, y + height};
+void Canvas::CompositeMask(int x, int y, uint32_t colour) {
+  const RECT placed = {x, y, x + maskSize_.cx, y + maskSize_.cy};
   RECT area;
   if (!Intersect(placed, clip_, &area)) return;
-  const uint32_t ink = Premultiply(colour);
-  for (int row = area.top; row < area.bottom; ++row) {
-    const uint32_t* coverage = Row(*mask_, row - y);
-    uint32_t* target = Row(*surface_, row);
-    for (int column = area.left; column < area.right; ++column) {
-      const uint32_t cover = coverage[column - x];
-      const uint32_t amount =
-          std::max(Channel(cover, 16), std::max(Channel(cover, 8), Channel(cover, 0)));
-      if (amount != 0) target[column] = Over(Scale(ink, amount), target[column]);
-    }
+  // The ink at each coverage, made once per colour.
+  if (colour != inkColour_ || !inkReady_) {
+    const uint32_t ink = Premultiply(colour);
+    for (uint32_t amount = 0; amount < 256; ++amount) inkByCoverage_[amount] = Scale(ink, amount);
+    inkColour_ = colour;
+    inkReady_ = true;
+  }
+  for (const Coverage& covered : coverage_) {
+    const int column = x + covered.x;
+    const int row = y + covered.y;
+    if (column < area.left || column >= area.right || row < area.top || row >= area.bottom) continue;
+    uint32_t& target = Row(*surface_, row)[column];
+    target = Over(inkByCoverage_[covered.amount], target);
   }
 }
 
-void Canvas::Present(HDC target, const RECT& rect) const {
+void Canvas::Present(HDC target, const RECT& rect) {
   if (surface_ == nullptr) return;
+  ResolveClear(nullptr);
   ::BitBlt(target, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface_->Dc(), rect.left,
            rect.top, SRCCOPY);
 }

@@ -19,6 +19,8 @@ class SkinSurface;
 
 namespace VRN {
 
+struct Texture;
+
 // Blend modes: how a source pixel s (premultiplied, already scaled by the
 // constant alpha) meets the destination pixel d, channel by channel.
 constexpr int BLEND_NORMAL = 1;    // s + d * (1 - s.a): painting over, the default
@@ -43,14 +45,16 @@ class Canvas {
   int Width() const;
   int Height() const;
   // The pixels, top row first, 0xAARRGGBB premultiplied; null before Resize.
-  const uint32_t* Pixels() const;
-  uint32_t Pixel(int x, int y) const;
+  const uint32_t* Pixels();
+  uint32_t Pixel(int x, int y);
 
   // Drawing is limited to rect (cut to the surface); returns the previous clip.
   RECT SetClip(const RECT& rect);
   const RECT& Clip() const { return clip_; }
 
   // Fills the clip with colour (straight 0xAARRGGBB, premultiplied here).
+  // The fill is done when something first needs those pixels, and not at
+  // all when an opaque drawing covers the whole area first.
   void Clear(uint32_t colour);
 
   // The blend mode of what is drawn next; mode outside 1-4 changes nothing.
@@ -81,7 +85,7 @@ class Canvas {
                 uint32_t colour, uint32_t secondColour = 0);
 
   // Copies rect of the surface to the same place on target with one blit.
-  void Present(HDC target, const RECT& rect) const;
+  void Present(HDC target, const RECT& rect);
 
  private:
   // What the coverage mask was drawn from.
@@ -90,20 +94,53 @@ class Canvas {
     LOGFONTA font = {};
     int layoutWidth = 0;
     bool wordBreak = false;
-    bool operator==(const MaskKey& other) const;
   };
 
-  MaskKey KeyOf(const char* text, int length, int layoutWidth, bool wordBreak) const;
+  // An opaque texture's rows stretched to one width: every destination
+  // row of a stretched draw is a copy of one of them, and frames that draw
+  // the same stretch again copy them without stretching.
+  struct StretchedRows {
+    uint64_t serial = 0;  // of the texture; 0: unused
+    RECT source = {};
+    long long destWidth = 0;
+    int offset = 0;  // first column drawn, counted from the destination's left
+    int count = 0;   // columns drawn
+    std::vector<uint32_t> pixels;  // count pixels per source row
+    unsigned lastUse = 0;
+  };
+
+  HFONT CurrentFont() const;
+  bool MaskMatches(const char* text, int length, const LOGFONTA& font, int layoutWidth, bool wordBreak) const;
   UINT TextFormat(bool wordBreak) const;
   bool PrepareMask(int width, int height);
-  void CompositeMask(int width, int height, int x, int y, uint32_t colour);
+  void KeepCoverage(int width, int height);
+  void CompositeMask(int x, int y, uint32_t colour);
+  // Does the deferred clear, or drops it when covered (may be null) holds
+  // all of it: what is drawn there next replaces every pixel.
+  void ResolveClear(const RECT* covered);
+  void FillRect(const RECT& rect, uint32_t pixel);
+  const uint32_t* Stretched(const Texture& image, const RECT& from, long long destWidth, int offset, int count);
+  void CopyRows(const Texture& image, const RECT& from, const RECT& dest, const RECT& area);
 
   std::unique_ptr<SkinSurface> surface_;
-  std::unique_ptr<SkinSurface> mask_;  // coverage of the last text drawn, grown as needed
+  std::unique_ptr<SkinSurface> mask_;  // the last text drawn, white on black, grown as needed
   MaskKey maskKey_;
   SIZE maskSize_ = {};
   bool maskValid_ = false;
+  struct Coverage {
+    int x;
+    int y;
+    uint32_t amount;  // 1-255
+  };
+  std::vector<Coverage> coverage_;  // the mask pixels the glyphs cover, row by row
+  uint32_t inkByCoverage_[256] = {};  // the text colour premultiplied and scaled by each coverage
+  uint32_t inkColour_ = 0;
+  bool inkReady_ = false;
   std::vector<int> columns_;  // source column of each destination column, reused
+  StretchedRows stretched_[4];
+  unsigned stretchUses_ = 0;
+  RECT pendingClear_ = {};  // cleared but not yet filled
+  uint32_t pendingPixel_ = 0;
   RECT clip_ = {};
   int blendMode_ = BLEND_NORMAL;
   wincore::Font defaultFont_;

@@ -96,6 +96,8 @@ Control* FrameworkWindow::SetCurrentFrame(Control* frame) {
 
 FrameworkWindow::~FrameworkWindow() {
   StopRenderThread();
+  // A window destroyed behind our back never saw WM_DESTROY.
+  if (presentDc_ != nullptr) ::ReleaseDC(handle_, presentDc_);
   content_.reset();
   if (frameDone_ != nullptr) ::CloseHandle(frameDone_);
   if (threadEnded_ != nullptr) ::CloseHandle(threadEnded_);
@@ -227,8 +229,8 @@ void FrameworkWindow::RepaintNow() {
   ScopedLock lock(renderLock_);
   Render(rect);
   if (IsAlive()) {
-    wincore::ClientDC dc(Handle());
-    canvas_.Present(dc, rect);
+    if (presentDc_ == nullptr) presentDc_ = ::GetDC(Handle());
+    if (presentDc_ != nullptr) canvas_.Present(presentDc_, rect);
   }
 }
 
@@ -271,7 +273,7 @@ LRESULT FrameworkWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
 void FrameworkWindow::OnFrameUpdate() {
   if (content_ != nullptr) content_->Update(frameDelta_);
   if (!destroying_) RepaintNow();
-  ::SetEvent(frameDone_);
+  if (::InterlockedExchange(&frameOutstanding_, 0) != 0) ::SetEvent(frameDone_);
 }
 
 void FrameworkWindow::OnFrameStart() {
@@ -306,6 +308,8 @@ void FrameworkWindow::OnClose() {
 void FrameworkWindow::OnDestroy() {
   destroying_ = true;
   StopRenderThread();
+  if (presentDc_ != nullptr) ::ReleaseDC(Handle(), presentDc_);
+  presentDc_ = nullptr;
 }
 
 void FrameworkWindow::OnFinalMessage() {
@@ -345,8 +349,10 @@ void FrameworkWindow::RenderLoop() {
     frameDelta_ = delta;
     ::InterlockedIncrement(&frameCount_);
     ::ResetEvent(frameDone_);
+    ::InterlockedExchange(&frameOutstanding_, 1);
     if (!::PostMessageA(handle_, WM_FRAME_UPDATE, 0, 0)) {
       WriteLog(LOG_DEBUGGER, "Can't send update and render message to main window.^o^");
+      ::InterlockedExchange(&frameOutstanding_, 0);
       ::SetEvent(frameDone_);
     }
     // The event is the test; the slice only bounds how late a stop is seen.

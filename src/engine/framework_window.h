@@ -137,9 +137,16 @@ class FrameworkWindow : public wincore::Window {
   volatile double lastFrameTime_ = 0;
   HANDLE thread_ = nullptr;
   HANDLE frameDone_ = nullptr;
+  // 1 from the render thread's post until the window handles the frame:
+  // only then does the window set frame-done (each set is a call into
+  // the system, and a frame sent by anyone else needs none).
+  volatile LONG frameOutstanding_ = 0;
   HANDLE threadEnded_ = nullptr;
   HANDLE stop_ = nullptr;  // wakes the render thread when it has to end
   CriticalSection renderLock_;
+  // The window's DC frames are presented to, kept from the first frame to
+  // WM_DESTROY: getting and releasing one per frame costs a tenth of the frame.
+  HDC presentDc_ = nullptr;
   bool destroying_ = false;  // WM_DESTROY seen: the final message deletes the object
 };
 

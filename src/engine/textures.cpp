@@ -1,5 +1,7 @@
 #include "engine/textures.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -312,7 +314,14 @@ std::unique_ptr<Texture> DecodeTexture(const void* data, unsigned long size) {
 }
 
 unsigned CreateTexture(const void* data, unsigned long size) {
-  return TexturePool().Add(DecodeTexture(data, size));
+  static std::atomic<uint64_t> serials{0};
+  std::unique_ptr<Texture> texture = DecodeTexture(data, size);
+  if (texture != nullptr) {
+    texture->opaque = std::all_of(texture->pixels.begin(), texture->pixels.end(),
+                                  [](uint32_t pixel) { return (pixel >> 24) == 0xFF; });
+    texture->serial = ++serials;
+  }
+  return TexturePool().Add(std::move(texture));
 }
 
 bool StartTexturePool() { return TexturePool().Created(); }

@@ -19,6 +19,12 @@ struct Texture {
   // Top row first, each pixel premultiplied 0xAARRGGBB (B, G, R, A in
   // memory, the layout of a 32-bit DIB section).
   std::vector<uint32_t> pixels;
+  // Set when the texture enters the pool: whether every pixel is opaque
+  // (drawing it over something needs no blending), and a number no other
+  // texture of this process gets, so what was made from it can be told
+  // apart from what a later texture in the same slot makes.
+  bool opaque = false;
+  uint64_t serial = 0;
 };
 
 // Decodes the image in size bytes of data. PNG (any colour type and bit

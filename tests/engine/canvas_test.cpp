@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/textures.h"
@@ -51,7 +52,7 @@ class CanvasTest : public ::testing::Test {
     return texture;
   }
   // The rectangle of pixels that differ from background.
-  RECT Changed(uint32_t background) const {
+  RECT Changed(uint32_t background) {
     RECT box = {canvas.Width(), canvas.Height(), 0, 0};
     for (int y = 0; y < canvas.Height(); ++y) {
       for (int x = 0; x < canvas.Width(); ++x) {
@@ -156,6 +157,99 @@ TEST_F(CanvasTest, StretchTakesTheNearestSourcePixelAndSourceRectanglesAreCut) {
   canvas.DrawTexture(texture, nullptr, {20, 0, 20, 5});
   canvas.DrawTexture(0, nullptr, {20, 0, 25, 5});
   EXPECT_EQ(canvas.Pixel(20, 0), 0xFF000000u);
+}
+
+// A cleared area is only filled when something needs it: whatever comes
+// next, the pixels are those of a clear done at once.
+TEST_F(CanvasTest, ClearIsExactWhateverIsDrawnNext) {
+  const unsigned opaque = Texture(SolidPicture(1, 1, 0xFFC86432));
+  const unsigned translucent = Texture(SolidPicture(1, 1, 0x80C86432));
+  const uint32_t cleared = 0xFF102030;
+  const uint32_t over = Reference(VRN::BLEND_NORMAL, 0x80643219, cleared, 255);
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    uint32_t left;   // expected at (5, 5)
+    uint32_t right;  // expected at (30, 5)
+  };
+  const Case cases[] = {
+      {"opaque over all", [&] { canvas.DrawTexture(opaque, nullptr, {0, 0, 40, 30}); }, 0xFFC86432, 0xFFC86432},
+      {"opaque over the left half", [&] { canvas.DrawTexture(opaque, nullptr, {0, 0, 20, 30}); }, 0xFFC86432,
+       cleared},
+      {"translucent over all", [&] { canvas.DrawTexture(translucent, nullptr, {0, 0, 40, 30}); }, over, over},
+      {"copied at half alpha over the left half",
+       [&] {
+         canvas.SetBlendMode(VRN::BLEND_COPY);
+         canvas.DrawTexture(opaque, nullptr, {0, 0, 20, 30}, 128);
+         canvas.SetBlendMode(VRN::BLEND_NORMAL);
+       },
+       Reference(VRN::BLEND_COPY, 0xFFC86432, cleared, 128), cleared},
+      {"a smaller clear inside",
+       [&] {
+         canvas.SetClip({0, 0, 20, 30});
+         canvas.Clear(0xFF0000FF);
+         canvas.SetClip({0, 0, 40, 30});
+       },
+       0xFF0000FF, cleared},
+      {"nothing", [] {}, cleared, cleared},
+  };
+  for (const Case& c : cases) {
+    canvas.Clear(0xFFFFFFFF);
+    (void)canvas.Pixel(0, 0);  // the white is really there
+    canvas.Clear(cleared);
+    c.draw();
+    EXPECT_EQ(canvas.Pixel(5, 5), c.left) << c.name;
+    EXPECT_EQ(canvas.Pixel(30, 5), c.right) << c.name;
+  }
+}
+
+// Stretched rows are kept between draws; each draw still shows the texture
+// it names, at its size and clip, also when a new texture takes a released
+// one's handle.
+TEST_F(CanvasTest, RepeatedStretchesShowTheirOwnTexture) {
+  auto quadrants = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    RgbaPicture picture;
+    picture.width = 2;
+    picture.height = 2;
+    for (uint32_t colour : {a, b, c, d}) {
+      picture.rgba.insert(picture.rgba.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), 255});
+    }
+    return picture;
+  };
+  auto expectQuadrants = [&](const RECT& dest, const uint32_t (&colours)[4], const char* what) {
+    const int width = dest.right - dest.left;
+    const int height = dest.bottom - dest.top;
+    for (int y = dest.top; y < dest.bottom; ++y) {
+      for (int x = dest.left; x < dest.right; ++x) {
+        const int column = (2 * (x - dest.left) + 1) * 2 / (2 * width);
+        const int row = (2 * (y - dest.top) + 1) * 2 / (2 * height);
+        ASSERT_EQ(canvas.Pixel(x, y), colours[row * 2 + column]) << what << " " << x << "," << y;
+      }
+    }
+  };
+  const uint32_t first[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  const unsigned texture = MakeTexture(quadrants(0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF));
+  ASSERT_NE(texture, 0u);
+  for (const RECT& dest : {RECT{0, 0, 7, 9}, RECT{0, 0, 7, 9}, RECT{3, 2, 8, 5}, RECT{3, 2, 8, 5}}) {
+    canvas.Clear(0xFF000000);
+    canvas.DrawTexture(texture, nullptr, dest);
+    expectQuadrants(dest, first, "first texture");
+  }
+  // Clipped on the left: the columns drawn start further in.
+  canvas.Clear(0xFF000000);
+  canvas.SetClip({2, 0, 40, 30});
+  canvas.DrawTexture(texture, nullptr, {0, 0, 7, 9});
+  canvas.SetClip({0, 0, 40, 30});
+  EXPECT_EQ(canvas.Pixel(1, 0), 0xFF000000u);
+  EXPECT_EQ(canvas.Pixel(2, 0), 0xFFFF0000u);
+  EXPECT_EQ(canvas.Pixel(4, 0), 0xFF00FF00u);
+  VRN::ReleaseTexture(texture);
+  const uint32_t second[4] = {0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040};
+  const unsigned next = Texture(quadrants(0x101010, 0x202020, 0x303030, 0x404040));
+  ASSERT_NE(next, 0u);
+  canvas.Clear(0xFF000000);
+  canvas.DrawTexture(next, nullptr, {3, 2, 8, 5});
+  expectQuadrants({3, 2, 8, 5}, second, "second texture");
 }
 
 TEST_F(CanvasTest, DrawingStaysInsideTheClip) {
