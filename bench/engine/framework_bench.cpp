@@ -8,11 +8,10 @@
 //     percent of one core.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
+#include "bench_timing.h"
 #include "engine/framework.h"
 #include "engine/framework_window.h"
 #include "engine/resource_manager.h"
@@ -27,14 +26,6 @@ constexpr int kHeight = 600;
 constexpr int kBatches = 9;
 constexpr int kFramesPerBatch = 40;
 constexpr DWORD kIdleMs = 5000;
-
-double Now() {
-  LARGE_INTEGER frequency;
-  LARGE_INTEGER counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double ProcessCpuSeconds() {
   FILETIME created, exited, kernel, user;
@@ -99,9 +90,6 @@ class BenchFramework : public VRN::Framework {
   unsigned texture_;
 };
 
-// The best batch: the one least disturbed by whatever else the machine runs.
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
 void Pump() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
@@ -122,36 +110,41 @@ int main() {
   VRN::FrameworkWindow* window = framework.GetFrameworkWindow();
   Pump();
 
-  std::vector<double> frames;
-  std::vector<double> presents;
+  // The best batch of each: the one least disturbed by whatever else the
+  // machine runs (milliseconds per batch).
+  double frames = -1;
+  double presents = -1;
   const RECT all = {0, 0, kWidth, kHeight};
   for (int batch = 0; batch < kBatches; ++batch) {
-    double start = Now();
-    for (int i = 0; i < kFramesPerBatch; ++i) SendMessageA(hwnd, VRN::WM_FRAME_UPDATE, 0, 0);
-    frames.push_back((Now() - start) / kFramesPerBatch);
+    KeepBest(&frames, Time([&] {
+      for (int i = 0; i < kFramesPerBatch; ++i) SendMessageA(hwnd, VRN::WM_FRAME_UPDATE, 0, 0);
+      return true;
+    }));
     wincore::ClientDC dc(hwnd);
-    start = Now();
-    for (int i = 0; i < kFramesPerBatch; ++i) window->Surface().Present(dc, all);
-    presents.push_back((Now() - start) / kFramesPerBatch);
+    KeepBest(&presents, Time([&] {
+      for (int i = 0; i < kFramesPerBatch; ++i) window->Surface().Present(dc, all);
+      return true;
+    }));
     Pump();
   }
-  const double frame = Best(frames);
-  const double present = Best(presents);
-  std::printf("full frame (update, draw, present) %dx%d: %.1f us\n", kWidth, kHeight, frame * 1e6);
-  std::printf("present alone: %.1f us\n", present * 1e6);
+  const double frame = frames * 1000 / kFramesPerBatch;
+  const double present = presents * 1000 / kFramesPerBatch;
+  std::printf("full frame (update, draw, present) %dx%d: %.1f us\n", kWidth, kHeight, frame);
+  std::printf("present alone: %.1f us\n", present);
 
   framework.content_->animate = false;
   Pump();
   const LONG framesBefore = window->FrameCount();
   const double cpuBefore = ProcessCpuSeconds();
-  const double wallBefore = Now();
-  const DWORD until = GetTickCount() + kIdleMs;
-  while (static_cast<LONG>(until - GetTickCount()) > 0) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, until - GetTickCount(), QS_ALLINPUT);
-    Pump();
-  }
+  const double wall = Time([] {
+    const DWORD until = GetTickCount() + kIdleMs;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, until - GetTickCount(), QS_ALLINPUT);
+      Pump();
+    }
+    return true;
+  }) / 1000;
   const double cpu = ProcessCpuSeconds() - cpuBefore;
-  const double wall = Now() - wallBefore;
   std::printf("idle frames: %ld in %.2f s\n", window->FrameCount() - framesBefore, wall);
   framework.Destroy();
   VRN::ReleaseTexture(texture);

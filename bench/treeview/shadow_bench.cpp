@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_timing.h"
 #include "treeview/drop_shadow.h"
 #include "treeview/gt_skin_menu.h"
 #include "wincore/gdi.h"
@@ -16,17 +17,6 @@ namespace {
 
 constexpr int kRounds = 7;
 constexpr int kUpdatesPerRound = 40;
-
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart / frequency;
-}
 
 // A layered window and a bitmap of its size, presented as the shadow
 // presents its own.
@@ -78,21 +68,23 @@ Figures Measure(Update update, Presenter& presenter) {
   std::vector<double> ratios;
   double shadowTotal = 0, presentTotal = 0;
   for (int round = 0; round < kRounds; ++round) {
-    double start = Now();
-    for (int i = 0; i < kUpdatesPerRound; ++i) update();
-    GdiFlush();
-    double shadow = Now() - start;
-    start = Now();
-    for (int i = 0; i < kUpdatesPerRound; ++i) presenter.Present();
-    GdiFlush();
-    double present = Now() - start;
+    const double shadow = Time([&] {
+      for (int i = 0; i < kUpdatesPerRound; ++i) update();
+      GdiFlush();
+      return true;
+    });
+    const double present = Time([&] {
+      for (int i = 0; i < kUpdatesPerRound; ++i) presenter.Present();
+      GdiFlush();
+      return true;
+    });
     shadowTotal += shadow;
     presentTotal += present;
     ratios.push_back(shadow / present);
   }
   std::sort(ratios.begin(), ratios.end());
   const double runs = kRounds * kUpdatesPerRound;
-  return {1e6 * shadowTotal / runs, 1e6 * presentTotal / runs, ratios[kRounds / 2]};
+  return {1e3 * shadowTotal / runs, 1e3 * presentTotal / runs, ratios[kRounds / 2]};
 }
 
 }  // namespace

@@ -212,10 +212,8 @@ void Canvas::DrawTexture(unsigned texture, const RECT* source, const RECT& dest,
   if (source != nullptr && !Intersect(*source, from, &from)) return;
   RECT area;
   if (!Intersect(dest, clip_, &area)) return;
-  const long long sourceWidth = from.right - from.left;
-  const long long sourceHeight = from.bottom - from.top;
   const long long destWidth = dest.right - dest.left;
-  if (sourceWidth <= 0 || sourceHeight <= 0) return;
+  if (from.right <= from.left || from.bottom <= from.top) return;
   const bool replaces = blendMode_ == BLEND_COPY || (blendMode_ == BLEND_NORMAL && alpha == 255 && image->opaque);
   ResolveClear(replaces ? &area : nullptr);
   if (replaces && alpha == 255) {
@@ -223,14 +221,11 @@ void Canvas::DrawTexture(unsigned texture, const RECT* source, const RECT& dest,
     return;
   }
 
-  // Each destination pixel takes the source pixel under its centre.
-  columns_.resize(area.right - area.left);
-  for (int x = area.left; x < area.right; ++x) {
-    columns_[x - area.left] = from.left + static_cast<int>((2 * (x - dest.left) + 1) * sourceWidth / (2 * destWidth));
-  }
-  ::GdiFlush();
   const int count = area.right - area.left;
-  const bool plain = alpha == 255 && (blendMode_ == BLEND_NORMAL || blendMode_ == BLEND_COPY);
+  MapColumns(from, destWidth, area.left - dest.left, count);
+  ::GdiFlush();
+  // Copy mode at full alpha went to CopyRows: this is painting over.
+  const bool plain = alpha == 255 && blendMode_ == BLEND_NORMAL;
   // A stretched row that came out of opaque pixels only is the same as the
   // row above it when both take the same source row: it is copied.
   int copiedSourceY = -1;
@@ -248,7 +243,7 @@ void Canvas::DrawTexture(unsigned texture, const RECT* source, const RECT& dest,
       bool opaque = true;
       for (int i = 0; i < count; ++i) {
         const uint32_t pixel = sourceRow[columns_[i]];
-        if ((pixel >> 24) != 255 && blendMode_ == BLEND_NORMAL) {
+        if ((pixel >> 24) != 255) {
           opaque = false;
           row[i] = Over(pixel, row[i]);
         } else {
@@ -273,6 +268,7 @@ void Canvas::CopyRows(const Texture& image, const RECT& from, const RECT& dest, 
   const long long destWidth = dest.right - dest.left;
   const bool across = from.right - from.left != destWidth;
   const uint32_t* rows = across ? Stretched(image, from, destWidth, offset, count) : nullptr;
+  if (across && rows == nullptr) MapColumns(from, destWidth, offset, count);
   ::GdiFlush();
   SourceRows sourceRows(from, dest, area.top);
   for (int y = area.top; y < area.bottom; ++y, sourceRows.Next()) {
@@ -289,9 +285,19 @@ void Canvas::CopyRows(const Texture& image, const RECT& from, const RECT& dest, 
   }
 }
 
+// Each of count destination columns, from offset columns right of the
+// destination's left, takes the source column under its centre.
+void Canvas::MapColumns(const RECT& from, long long destWidth, int offset, int count) {
+  const long long sourceWidth = from.right - from.left;
+  columns_.resize(count);
+  for (int i = 0; i < count; ++i) {
+    columns_[i] = from.left + static_cast<int>((2 * static_cast<long long>(offset + i) + 1) * sourceWidth /
+                                               (2 * destWidth));
+  }
+}
+
 // The source rows stretched across, from the ones kept when this stretch
-// was drawn before; null when they are too many to keep (columns_ then
-// holds the source column of each destination column).
+// was drawn before; null when they are too many to keep.
 const uint32_t* Canvas::Stretched(const Texture& image, const RECT& from, long long destWidth, int offset,
                                   int count) {
   for (StretchedRows& entry : stretched_) {
@@ -301,14 +307,9 @@ const uint32_t* Canvas::Stretched(const Texture& image, const RECT& from, long l
       return entry.pixels.data();
     }
   }
-  const long long sourceWidth = from.right - from.left;
-  columns_.resize(count);
-  for (int i = 0; i < count; ++i) {
-    columns_[i] = from.left + static_cast<int>((2 * static_cast<long long>(offset + i) + 1) * sourceWidth /
-                                               (2 * destWidth));
-  }
   const long long height = from.bottom - from.top;
   if (height * count > MAX_STRETCHED_PIXELS) return nullptr;
+  MapColumns(from, destWidth, offset, count);
   StretchedRows* entry = &stretched_[0];
   for (StretchedRows& candidate : stretched_) {
     if (candidate.lastUse < entry->lastUse) entry = &candidate;

@@ -119,6 +119,7 @@ class Canvas {
   // all of it: what is drawn there next replaces every pixel.
   void ResolveClear(const RECT* covered);
   void FillRect(const RECT& rect, uint32_t pixel);
+  void MapColumns(const RECT& from, long long destWidth, int offset, int count);
   const uint32_t* Stretched(const Texture& image, const RECT& from, long long destWidth, int offset, int count);
   void CopyRows(const Texture& image, const RECT& from, const RECT& dest, const RECT& area);
 

@@ -107,35 +107,27 @@ bool Control::Attach() {
   return true;
 }
 
-bool Control::SetShown(bool shown) {
-  const bool previous = IsShown();
-  if (shown) {
-    properties_->display |= CONTROL_SHOWN;
+bool Control::SetDisplayBit(uint32_t bit, bool on) {
+  const bool previous = (properties_->display & bit) != 0;
+  if (on) {
+    properties_->display |= bit;
   } else {
-    properties_->display &= ~CONTROL_SHOWN;
+    properties_->display &= ~bit;
   }
+  return previous;
+}
+
+bool Control::SetShown(bool shown) {
+  const bool previous = SetDisplayBit(CONTROL_SHOWN, shown);
   OnShow(shown);
   RequestRepaint();
   return previous;
 }
 
-bool Control::SetDraggable(bool draggable) {
-  const bool previous = (properties_->display & CONTROL_DRAGGABLE) != 0;
-  if (draggable) {
-    properties_->display |= CONTROL_DRAGGABLE;
-  } else {
-    properties_->display &= ~CONTROL_DRAGGABLE;
-  }
-  return previous;
-}
+bool Control::SetDraggable(bool draggable) { return SetDisplayBit(CONTROL_DRAGGABLE, draggable); }
 
 bool Control::SetStretch(bool stretch) {
-  const bool previous = (properties_->display & CONTROL_STRETCH) != 0;
-  if (stretch) {
-    properties_->display |= CONTROL_STRETCH;
-  } else {
-    properties_->display &= ~CONTROL_STRETCH;
-  }
+  const bool previous = SetDisplayBit(CONTROL_STRETCH, stretch);
   RequestRepaint();
   return previous;
 }

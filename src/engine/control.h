@@ -162,6 +162,8 @@ class Control : public WindowContent {
   friend class WindowRoot;
 
   bool IsAncestorOf(const Control* control) const;
+  // Sets or clears one display bit; whether it was set before.
+  bool SetDisplayBit(uint32_t bit, bool on);
   void JoinWindow(FrameworkWindow* window);
   bool Attach();
   void PlaceTree();

@@ -97,7 +97,7 @@ Control* FrameworkWindow::SetCurrentFrame(Control* frame) {
 FrameworkWindow::~FrameworkWindow() {
   StopRenderThread();
   // A window destroyed behind our back never saw WM_DESTROY.
-  if (presentDc_ != nullptr) ::ReleaseDC(handle_, presentDc_);
+  ReleasePresentDc();
   content_.reset();
   if (frameDone_ != nullptr) ::CloseHandle(frameDone_);
   if (threadEnded_ != nullptr) ::CloseHandle(threadEnded_);
@@ -308,7 +308,11 @@ void FrameworkWindow::OnClose() {
 void FrameworkWindow::OnDestroy() {
   destroying_ = true;
   StopRenderThread();
-  if (presentDc_ != nullptr) ::ReleaseDC(Handle(), presentDc_);
+  ReleasePresentDc();
+}
+
+void FrameworkWindow::ReleasePresentDc() {
+  if (presentDc_ != nullptr) ::ReleaseDC(handle_, presentDc_);
   presentDc_ = nullptr;
 }
 

@@ -110,6 +110,7 @@ class FrameworkWindow : public wincore::Window {
   void OnSize(int width, int height);
   void OnClose();
   void OnDestroy();
+  void ReleasePresentDc();
   void OnFinalMessage() override;
 
   static DWORD WINAPI RenderThread(void* self);

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 namespace wincore {
 
 class TreeView {
@@ -44,6 +46,16 @@ class TreeView {
     return Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0;
   }
   bool GetItem(TVITEMA& item) const { return Send(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) != 0; }
+  // The item's label (at most 255 bytes); empty for no item.
+  std::string GetItemText(HTREEITEM handle) const {
+    char text[256] = "";
+    TVITEMA item = {};
+    item.mask = TVIF_TEXT | TVIF_HANDLE;
+    item.hItem = handle;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    return GetItem(item) ? text : "";
+  }
   LPARAM GetItemData(HTREEITEM handle) const {
     TVITEMA item = {};
     item.mask = TVIF_PARAM | TVIF_HANDLE;

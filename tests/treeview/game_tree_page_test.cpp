@@ -95,25 +95,15 @@ class GameTreePageTest : public ::testing::Test {
     std::string text;
     for (HTREEITEM item = view.GetRootItem(); item != nullptr; item = view.GetNextSiblingItem(item)) {
       if (!text.empty()) text += ",";
-      text += Label(tree, item);
+      text += view.GetItemText(item);
       if (view.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) {
         std::string children;
         for (HTREEITEM child = view.GetChildItem(item); child != nullptr; child = view.GetNextSiblingItem(child)) {
-          children += (children.empty() ? "" : " ") + Label(tree, child);
+          children += (children.empty() ? "" : " ") + view.GetItemText(child);
         }
         text += "[" + children + "]";
       }
     }
-    return text;
-  }
-  static std::string Label(GTGameTree& tree, HTREEITEM item) {
-    char text[128] = "";
-    TVITEMA info = {};
-    info.mask = TVIF_TEXT;
-    info.hItem = item;
-    info.pszText = text;
-    info.cchTextMax = sizeof text;
-    tree.View().GetItem(info);
     return text;
   }
   // A window's rectangle in the panel window's client coordinates.

@@ -289,14 +289,7 @@ TEST_F(GameTreeTest, FirstClickLoadsTheSubTreeBehindALoadingRow) {
     expandedWhileLoading = Expanded(gamma);
     waitCursor = GetCursor() == LoadCursor(nullptr, IDC_WAIT);
     HTREEITEM row = tree_.View().GetChildItem(gamma);
-    char text[64] = "";
-    TVITEMA item = {};
-    item.mask = TVIF_TEXT;
-    item.hItem = row;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    tree_.View().GetItem(item);
-    EXPECT_STREQ(kLoadingText, text);
+    EXPECT_EQ(kLoadingText, tree_.View().GetItemText(row));
     // The text was drawn over the row, on the window itself.
     RECT rect;
     tree_.View().GetItemRect(row, &rect, false);
