@@ -34,30 +34,19 @@ std::vector<HWND> TreeWindows(HWND panel) {
   return trees;
 }
 
-std::string Label(const wincore::TreeView& view, HTREEITEM item) {
-  char text[256] = "";
-  TVITEMA data = {};
-  data.mask = TVIF_TEXT | TVIF_HANDLE;
-  data.hItem = item;
-  data.pszText = text;
-  data.cchTextMax = sizeof text;
-  view.GetItem(data);
-  return text;
-}
-
 // The labels of the items under parent (null: the top level).
 std::vector<std::string> Labels(HWND tree, HTREEITEM parent = nullptr) {
   wincore::TreeView view(tree);
   std::vector<std::string> labels;
   HTREEITEM item = parent != nullptr ? view.GetChildItem(parent) : view.GetRootItem();
-  for (; item != nullptr; item = view.GetNextSiblingItem(item)) labels.push_back(Label(view, item));
+  for (; item != nullptr; item = view.GetNextSiblingItem(item)) labels.push_back(view.GetItemText(item));
   return labels;
 }
 
 HTREEITEM TopItem(HWND tree, const std::string& label) {
   wincore::TreeView view(tree);
   for (HTREEITEM item = view.GetRootItem(); item != nullptr; item = view.GetNextSiblingItem(item)) {
-    if (Label(view, item) == label) return item;
+    if (view.GetItemText(item) == label) return item;
   }
   return nullptr;
 }
